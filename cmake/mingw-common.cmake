@@ -1,0 +1,11 @@
+# Shared part of the two MinGW-w64 toolchain files; TINTORA_TRIPLET is set by them.
+set(CMAKE_C_COMPILER ${TINTORA_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${TINTORA_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${TINTORA_TRIPLET}-windres)
+set(CMAKE_FIND_ROOT_PATH /usr/${TINTORA_TRIPLET} /opt/tintora-deps/${TINTORA_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+# One static executable: no libgcc, libstdc++ or winpthread DLL beside it.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")

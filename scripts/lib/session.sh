@@ -1,0 +1,44 @@
+# Shared by the test and run commands: a private Xvfb display and the
+# project's private Wine prefix (never the user's ~/.wine).
+TINTORA_ROOT=${TINTORA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
+export TINTORA_WINEPREFIX=${TINTORA_WINEPREFIX:-$TINTORA_ROOT/build/wine-prefix}
+export WINEPREFIX=$TINTORA_WINEPREFIX
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+XVFB_PID=
+
+start_private_display() {
+  local n
+  for n in $(seq 91 140); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+    Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e "/tmp/.X11-unix/X$n" ] && break
+      sleep 0.1
+    done
+    if kill -0 "$XVFB_PID" 2>/dev/null; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+  done
+  echo "session: no free X display" >&2
+  return 1
+}
+
+stop_private_display() {
+  # Wine's server outlives its programs for a while; end it with the display.
+  /usr/lib/wine/wineserver -k 2>/dev/null || true
+  [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+  XVFB_PID=
+  return 0
+}
+
+prepare_wine_prefix() {
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "session: creating the Wine prefix $WINEPREFIX"
+    mkdir -p "$WINEPREFIX"
+    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+  fi
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
