@@ -2,7 +2,7 @@
 option(TINTORA_WERROR "Treat warnings as errors" ON)
 
 function(tintora_target_settings target)
-  target_compile_features(${target} PUBLIC cxx_std_20)
+  target_compile_features(${target} PUBLIC cxx_std_17)
   target_compile_options(${target} PRIVATE
     -Wall -Wextra -Wshadow -Wconversion -Wno-sign-conversion
     # The program's texts are GBK byte strings; sources are UTF-8.
