@@ -1,0 +1,236 @@
+// LoadWindow: creates a form's window and controls, raises WindowCreated
+// and shows the window.
+#include <string>
+
+#include "platform/forms/event_dispatch.h"
+#include "platform/forms/forms.h"
+#include "platform/forms/message_pump.h"
+#include "platform/forms/timers.h"
+#include "platform/forms/window_classes.h"
+#include "platform/win/gbk.h"
+
+namespace tintora::forms {
+
+namespace {
+
+const wchar_t* ClassOf(ControlKind kind) {
+  switch (kind) {
+    case ControlKind::EditBox:
+      return L"EDIT";
+    case ControlKind::Button:
+    case ControlKind::CheckBox:
+    case ControlKind::GroupBox:
+      return L"BUTTON";
+    case ControlKind::ComboBox:
+      return L"COMBOBOX";
+    case ControlKind::PictureBox:
+      return kPictureBoxClass;
+    case ControlKind::Label:
+      return kLabelClass;
+    case ControlKind::TransparentLabel:
+      return kTransparentLabelClass;
+    case ControlKind::Timer:
+      return kTimerClass;
+    case ControlKind::MenuItem:
+      break;
+  }
+  return nullptr;
+}
+
+HFONT FontFor(WindowState& state, const FontDescription* description) {
+  if (!description) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  LOGFONTW font{};
+  font.lfHeight = description->height;
+  font.lfWeight = description->weight;
+  font.lfCharSet = description->charset;
+  font.lfOutPrecision = description->out_precision;
+  font.lfClipPrecision = description->clip_precision;
+  font.lfQuality = description->quality;
+  font.lfPitchAndFamily = description->pitch_and_family;
+  const std::wstring face = WideFromGbk(description->face);
+  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  state.fonts.push_back(std::make_unique<Font>(CreateFontIndirectW(&font)));
+  return state.fonts.back()->Get();
+}
+
+void FillComboBox(HWND combo, const ControlDescription& description) {
+  for (int i = 0; i < description.item_count; ++i) {
+    const std::wstring item = WideFromGbk(description.items[i]);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+  }
+  // List items one pixel taller than the font's default.
+  const LRESULT item_height = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
+  if (item_height > 0) SendMessageW(combo, CB_SETITEMHEIGHT, 0, item_height + 1);
+  // The stored index applies once every item is in: above the last selects
+  // the last, below -1 selects nothing.
+  const int count = static_cast<int>(SendMessageW(combo, CB_GETCOUNT, 0, 0));
+  int selected = description.selected;
+  if (selected > count - 1) selected = count - 1;
+  if (selected < -1) selected = -1;
+  SendMessageW(combo, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+}
+
+HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int id) {
+  const ControlDescription& d = *control.description;
+  DWORD style = WS_CHILD | d.style;
+  if (!(d.flags & kHidden) && d.kind != ControlKind::Timer) style |= WS_VISIBLE;
+  if (d.flags & kDisabled) style |= WS_DISABLED;
+  if (d.flags & kTabStop) style |= WS_TABSTOP;
+  DWORD ex_style = d.ex_style;
+  if (d.kind == ControlKind::GroupBox) ex_style |= WS_EX_CONTROLPARENT;  // Tab enters the group
+  if (d.kind == ControlKind::TransparentLabel) ex_style |= WS_EX_TRANSPARENT;
+  const int height = d.kind == ControlKind::ComboBox && d.dropped_height > d.height
+                         ? d.dropped_height
+                         : d.height;
+  const std::wstring text = WideFromGbk(d.text);
+  HWND hwnd = CreateWindowExW(ex_style, ClassOf(d.kind), text.c_str(), style, d.left, d.top,
+                              d.width, height, parent,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                              GetModuleHandleW(nullptr), nullptr);
+  if (!hwnd) return nullptr;
+  control.hwnd = hwnd;
+  if (d.kind != ControlKind::Timer) {
+    SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(FontFor(state, d.font)), FALSE);
+  }
+  switch (d.kind) {
+    case ControlKind::GroupBox:
+      SubclassGroupBox(hwnd);
+      break;
+    case ControlKind::ComboBox:
+      FillComboBox(hwnd, d);
+      break;
+    case ControlKind::Button:
+      control.caption = Text::Copy(d.text);
+      break;
+    case ControlKind::PictureBox:
+      control.back_color = d.back_color == kButtonFaceColor
+                               ? GetSysColor(COLOR_BTNFACE)
+                               : static_cast<COLORREF>(d.back_color);
+      if (d.back_color != kButtonFaceColor) control.back_brush.Reset(CreateSolidBrush(control.back_color));
+      break;
+    case ControlKind::Timer:
+      ApplyTimerPeriod(control, d.timer_period);
+      break;
+    default:
+      break;
+  }
+  return hwnd;
+}
+
+// Parents first; the form's order then sets the stacking, first on top.
+bool CreateControls(WindowState& state) {
+  std::size_t created = 0;
+  const std::size_t total = state.controls.size();
+  std::size_t menu_items = 0;
+  for (ControlState& control : state.controls) {
+    if (control.description->kind == ControlKind::MenuItem) ++menu_items;
+  }
+  while (created + menu_items < total) {
+    const std::size_t before = created;
+    for (std::size_t i = 0; i < total; ++i) {
+      ControlState& control = state.controls[i];
+      if (control.hwnd || control.description->kind == ControlKind::MenuItem) continue;
+      HWND parent = state.hwnd;
+      if (control.description->parent) {
+        ControlState* container = state.FindControl(control.description->parent);
+        if (!container || !container->hwnd) continue;  // not yet created
+        parent = container->hwnd;
+      }
+      if (!CreateControl(state, control, parent, static_cast<int>(i) + 1)) return false;
+      ++created;
+    }
+    if (created == before) return false;  // a parent that never comes
+  }
+  for (ControlState& control : state.controls) {
+    if (!control.hwnd) continue;
+    SetWindowPos(control.hwnd, HWND_BOTTOM, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
+  }
+  return true;
+}
+
+HWND CreateFormWindow(WindowState& state, HWND owner) {
+  const WindowDescription& w = state.form->window;
+  DWORD style = w.style;
+  DWORD ex_style = w.ex_style | WS_EX_CONTROLPARENT;
+  if (w.always_on_top) ex_style |= WS_EX_TOPMOST;
+  if (owner) style |= WS_POPUP;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - w.height) / 2;
+  const std::wstring title = WideFromGbk(w.title);
+  HWND hwnd = CreateWindowExW(ex_style, kFormWindowClass, title.c_str(), style & ~WS_VISIBLE, left,
+                              top, w.width, w.height, owner, nullptr, GetModuleHandleW(nullptr),
+                              &state);
+  if (!hwnd) return nullptr;
+  RECT placed;
+  GetWindowRect(hwnd, &placed);
+  if (placed.left != left || placed.top != top || placed.right - placed.left != w.width ||
+      placed.bottom - placed.top != w.height) {
+    MoveWindow(hwnd, left, top, w.width, w.height, FALSE);
+  }
+  return hwnd;
+}
+
+void BringForward(HWND hwnd) {
+  if (IsIconic(hwnd)) {
+    ShowWindow(hwnd, SW_RESTORE);
+  } else {
+    SetActiveWindow(hwnd);
+  }
+}
+
+}  // namespace
+
+bool LoadWindow(const Form& form, const Form* owner) {
+  RegisterWindowClasses();
+  HWND owner_hwnd = nullptr;
+  if (owner) {
+    WindowState* owner_state = FindWindowState(*owner);
+    if (!owner_state || !IsWindow(owner_state->hwnd)) return false;
+    owner_hwnd = owner_state->hwnd;
+  }
+  // The messages already waiting run their events first; a handler among
+  // them may load this very form, so look for it afterwards.
+  DispatchWaitingMessages();
+  if (WindowState* existing = FindWindowState(form)) {
+    if (!existing->unload_pending) {
+      BringForward(existing->hwnd);
+      return true;
+    }
+    existing->unload_pending = false;
+    DestroyWindow(existing->hwnd);
+  }
+  if (owner_hwnd && !IsWindow(owner_hwnd)) return false;
+  if (!owner_hwnd && !form.window.show_in_taskbar) owner_hwnd = HiddenOwnerWindow();
+
+  WindowState* state = &AddWindowState(form);
+  {
+    EventSuppression quiet;
+    state->controls.resize(form.control_count);
+    for (std::size_t i = 0; i < form.control_count; ++i) {
+      state->controls[i].description = &form.controls[i];
+    }
+    if (!CreateFormWindow(*state, owner_hwnd) || !CreateControls(*state)) {
+      if (state->hwnd) {
+        DestroyWindow(state->hwnd);  // forgets the state on WM_NCDESTROY
+      } else {
+        ForgetWindowState(*state);
+      }
+      return false;
+    }
+    DispatchWaitingMessages();
+  }
+
+  const HWND hwnd = state->hwnd;
+  Event created(form, nullptr, EventKind::WindowCreated);
+  RaiseEvent(created);
+  state = FindWindowState(form);
+  if (state && state->hwnd == hwnd && IsWindow(hwnd) && form.window.visible) {
+    state->first_show_pending = false;
+    // A window that takes no input does not take the focus either.
+    ShowWindow(hwnd, (form.window.style & WS_DISABLED) ? SW_SHOWNA : SW_SHOW);
+  }
+  return true;
+}
+
+}  // namespace tintora::forms

@@ -1,0 +1,14 @@
+// How the layer handles one queued message: mouse events are offered to the
+// control they are addressed to before the message is dispatched.
+#pragma once
+
+#include <windows.h>
+
+namespace tintora::forms {
+
+void ProcessMessage(MSG& message);
+// Dispatches every message already waiting in the thread's queue. A WM_QUIT
+// found there is posted again for the loop.
+void DispatchWaitingMessages();
+
+}  // namespace tintora::forms

@@ -1,0 +1,48 @@
+// Picture boxes: filled with their BackColor, showing their Picture centred.
+#include "platform/forms/event_dispatch.h"
+#include "platform/forms/window_classes.h"
+#include "platform/pictures/picture.h"
+#include "platform/win/gdi.h"
+
+namespace tintora::forms {
+
+namespace {
+
+void OnPaint(HWND hwnd) {
+  PaintDC paint(hwnd);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  ControlState* control = ControlOf(hwnd);
+  const HBRUSH brush = control && control->back_brush ? control->back_brush.Get()
+                                                      : GetSysColorBrush(COLOR_BTNFACE);
+  FillRect(paint.Get(), &client, brush);
+  if (control && control->picture) DrawPictureCentred(paint.Get(), client, *control->picture);
+  InvalidateTransparentChildren(hwnd, paint.Dirty());
+}
+
+void OnCaptureChanged(HWND hwnd) {
+  WindowState* state = RootStateOf(hwnd);
+  ControlState* control = state ? state->FindControl(hwnd) : nullptr;
+  if (!control) return;
+  Event lost(*state->form, control->description->name, EventKind::CaptureLost);
+  RaiseEvent(lost);
+}
+
+}  // namespace
+
+LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      OnPaint(hwnd);
+      return 0;
+    case WM_ERASEBKGND:
+      return 1;  // the paint fills the whole client area itself
+    case WM_CAPTURECHANGED:
+      OnCaptureChanged(hwnd);
+      return 0;
+    default:
+      return DefWindowProcW(hwnd, message, wparam, lparam);
+  }
+}
+
+}  // namespace tintora::forms

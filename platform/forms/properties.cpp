@@ -1,0 +1,164 @@
+// Reading and writing the properties of windows and controls.
+#include <string>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/timers.h"
+#include "platform/forms/window_classes.h"
+#include "platform/pictures/icons.h"
+#include "platform/pictures/picture.h"
+#include "platform/win/gbk.h"
+
+namespace tintora::forms {
+
+namespace {
+
+ControlState& RequireKind(const Form& form, const char* name, ControlKind kind) {
+  ControlState& control = RequireControl(form, name);
+  if (control.description->kind != kind) Misuse("forms: property of another kind of control");
+  return control;
+}
+
+Text WindowText(HWND hwnd) {
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length <= 0) return Text();
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const int copied = GetWindowTextW(hwnd, &text[0], length + 1);
+  return GbkFromWide(text.c_str(), copied);
+}
+
+void SetWindowTextGbk(HWND hwnd, TextView text) {
+  const std::wstring wide = WideFromGbk(text);
+  SetWindowTextW(hwnd, wide.c_str());
+}
+
+struct RedrawTarget {
+  HWND label;
+  RECT screen_rect;
+};
+
+BOOL CALLBACK RedrawIntersecting(HWND hwnd, LPARAM lparam) {
+  const auto* target = reinterpret_cast<const RedrawTarget*>(lparam);
+  if (hwnd == target->label || !IsWindowVisible(hwnd)) return TRUE;
+  RECT window_rect;
+  RECT overlap;
+  GetWindowRect(hwnd, &window_rect);
+  if (!IntersectRect(&overlap, &window_rect, &target->screen_rect)) return TRUE;
+  MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&overlap), 2);
+  RedrawWindow(hwnd, &overlap, nullptr,
+               RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
+  return TRUE;
+}
+
+// A transparent label has no background of its own, so what lies behind it
+// is repainted before the new text is drawn: no trace of the old one stays.
+void RepaintBehindLabel(HWND label) {
+  HWND top = GetAncestor(label, GA_ROOT);
+  RedrawTarget target{label, {}};
+  GetWindowRect(label, &target.screen_rect);
+  RECT in_top = target.screen_rect;
+  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&in_top), 2);
+  InvalidateRect(top, &in_top, TRUE);
+  UpdateWindow(top);
+  EnumChildWindows(top, RedrawIntersecting, reinterpret_cast<LPARAM>(&target));
+  InvalidateRect(label, nullptr, TRUE);
+}
+
+}  // namespace
+
+bool GetProperty(const Form& window, VisibleProperty) {
+  return IsWindowVisible(RequireWindow(window).hwnd) != FALSE;
+}
+
+void SetProperty(const Form& window, VisibleProperty, bool visible) {
+  WindowState& state = RequireWindow(window);
+  state.first_show_pending = false;
+  // SW_SHOW activates the window but keeps a minimised one minimised.
+  ShowWindow(state.hwnd, visible ? SW_SHOW : SW_HIDE);
+}
+
+void SetProperty(const Form& window, AlwaysOnTopProperty, bool on_top) {
+  WindowState& state = RequireWindow(window);
+  constexpr UINT kFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
+  SetWindowPos(state.hwnd, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
+  if (on_top) return;
+  // Forms that are always on top and kept off the taskbar stay on top.
+  for (WindowState* other : LoadedWindows()) {
+    if (other == &state || !other->form->window.always_on_top ||
+        other->form->window.show_in_taskbar) {
+      continue;
+    }
+    SetWindowPos(other->hwnd, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
+  }
+}
+
+void SetProperty(const Form& window, const char* control, MousePointerProperty,
+                 ByteSpan cursor_file) {
+  ControlState& state = RequireControl(window, control);
+  // Empty bytes, or bytes that make no cursor, leave the default arrow.
+  state.cursor = cursor_file.empty() ? Icon() : MakeCursorFromFile(cursor_file);
+  // Setting the pointer onto its own place makes the new shape show at once.
+  POINT at;
+  if (GetCursorPos(&at)) SetCursorPos(at.x, at.y);
+}
+
+void SetProperty(const Form& window, const char* control, BackColorProperty, std::int32_t color) {
+  ControlState& state = RequireKind(window, control, ControlKind::PictureBox);
+  state.back_color = color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)
+                                               : static_cast<COLORREF>(color);
+  // Each write makes a new brush; the previous one is deleted with the reset.
+  state.back_brush.Reset(CreateSolidBrush(state.back_color));
+  InvalidateRect(state.hwnd, nullptr, FALSE);
+}
+
+void SetProperty(const Form& window, const char* control, PictureProperty, ByteSpan image_file) {
+  ControlState& state = RequireKind(window, control, ControlKind::PictureBox);
+  state.picture.reset();
+  if (!image_file.empty()) state.picture = DecodePicture(image_file);
+  InvalidateRect(state.hwnd, nullptr, FALSE);
+}
+
+Text GetProperty(const Form& window, const char* control, ContentProperty) {
+  return WindowText(RequireKind(window, control, ControlKind::EditBox).hwnd);
+}
+
+void SetProperty(const Form& window, const char* control, ContentProperty, TextView text) {
+  SetWindowTextGbk(RequireKind(window, control, ControlKind::EditBox).hwnd, text);
+}
+
+Text GetProperty(const Form& window, const char* control, CaptionProperty) {
+  ControlState& state = RequireKind(window, control, ControlKind::Button);
+  if (state.caption.Length() == 0) return Text();
+  return Text::Copy(state.caption);
+}
+
+void SetProperty(const Form& window, const char* control, CaptionProperty, TextView text) {
+  ControlState& state = RequireControl(window, control);
+  switch (state.description->kind) {
+    case ControlKind::Button:
+      state.caption = Text::Copy(text);
+      SetWindowTextGbk(state.hwnd, text);
+      return;
+    case ControlKind::TransparentLabel:
+      SetWindowTextGbk(state.hwnd, text);
+      RepaintBehindLabel(state.hwnd);
+      return;
+    default:
+      Misuse("forms: Caption of another kind of control");
+  }
+}
+
+bool GetProperty(const Form& window, const char* control, CheckedProperty) {
+  HWND box = RequireKind(window, control, ControlKind::CheckBox).hwnd;
+  return SendMessageW(box, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+int GetProperty(const Form& window, const char* control, CurrentSelectionProperty) {
+  HWND combo = RequireKind(window, control, ControlKind::ComboBox).hwnd;
+  return static_cast<int>(SendMessageW(combo, CB_GETCURSEL, 0, 0));
+}
+
+void SetProperty(const Form& window, const char* control, TimerPeriodProperty, int period_ms) {
+  ApplyTimerPeriod(RequireKind(window, control, ControlKind::Timer), period_ms);
+}
+
+}  // namespace tintora::forms

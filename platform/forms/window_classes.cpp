@@ -1,0 +1,77 @@
+#include "platform/forms/window_classes.h"
+
+namespace tintora::forms {
+
+namespace {
+
+// The executable's own icon resource, shown by every form window.
+constexpr int kAppIconResource = 1;
+
+void RegisterLayerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style,
+                   bool with_icon) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.style = style;
+  wc.lpfnWndProc = procedure;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+  wc.hbrBackground = background;
+  wc.lpszClassName = name;
+  if (with_icon) {
+    // Shared icons from the module: nothing to free.
+    wc.hIcon = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kAppIconResource),
+                                             IMAGE_ICON, GetSystemMetrics(SM_CXICON),
+                                             GetSystemMetrics(SM_CYICON), LR_SHARED));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kAppIconResource),
+                                               IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), LR_SHARED));
+  }
+  (void)RegisterClassExW(&wc);  // fails only if already registered
+}
+
+}  // namespace
+
+void RegisterWindowClasses() {
+  static bool registered = false;
+  if (registered) return;
+  registered = true;
+  RegisterLayerClass(kFormWindowClass, FormWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                0, true);
+  RegisterLayerClass(kPictureBoxClass, PictureBoxProc, nullptr, 0, false);
+  RegisterLayerClass(kLabelClass, LabelProc, nullptr, 0, false);
+  RegisterLayerClass(kTransparentLabelClass, TransparentLabelProc, nullptr, 0, false);
+  RegisterLayerClass(kTimerClass, TimerWindowProc, nullptr, 0, false);
+  RegisterLayerClass(kHiddenOwnerClass, DefWindowProcW, nullptr, 0, false);
+}
+
+WindowState* RootStateOf(HWND hwnd) { return FindWindowState(GetAncestor(hwnd, GA_ROOT)); }
+
+ControlState* ControlOf(HWND hwnd) {
+  WindowState* state = RootStateOf(hwnd);
+  return state ? state->FindControl(hwnd) : nullptr;
+}
+
+void InvalidateTransparentChildren(HWND container, const RECT& dirty) {
+  for (HWND child = GetWindow(container, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    ControlState* control = ControlOf(child);
+    if (!control || control->description->kind != ControlKind::TransparentLabel) continue;
+    if (!IsWindowVisible(child)) continue;
+    RECT child_rect;
+    GetWindowRect(child, &child_rect);
+    MapWindowPoints(HWND_DESKTOP, container, reinterpret_cast<POINT*>(&child_rect), 2);
+    RECT overlap;
+    if (IntersectRect(&overlap, &child_rect, &dirty)) InvalidateRect(child, nullptr, FALSE);
+  }
+}
+
+HWND HiddenOwnerWindow() {
+  static HWND owner = nullptr;
+  if (!owner || !IsWindow(owner)) {
+    owner = CreateWindowExW(0, kHiddenOwnerClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                            GetModuleHandleW(nullptr), nullptr);
+  }
+  return owner;
+}
+
+}  // namespace tintora::forms

@@ -1,0 +1,42 @@
+// The layer's own window classes and the procedures behind them.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/forms/window_state.h"
+
+namespace tintora::forms {
+
+inline constexpr wchar_t kFormWindowClass[] = L"TintoraForm";
+inline constexpr wchar_t kPictureBoxClass[] = L"TintoraPictureBox";
+inline constexpr wchar_t kLabelClass[] = L"TintoraLabel";
+inline constexpr wchar_t kTransparentLabelClass[] = L"TintoraTransparentLabel";
+inline constexpr wchar_t kTimerClass[] = L"TintoraTimer";
+inline constexpr wchar_t kHiddenOwnerClass[] = L"TintoraHiddenOwner";
+
+// Registers the classes once per process.
+void RegisterWindowClasses();
+
+LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+LRESULT CALLBACK TimerWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Group boxes are standard buttons; subclassed so that the notifications and
+// colour queries of the controls inside them reach the form window.
+void SubclassGroupBox(HWND group_box);
+
+// The window state and control behind a child window of a loaded form.
+WindowState* RootStateOf(HWND hwnd);
+ControlState* ControlOf(HWND hwnd);
+
+// A container that has painted itself (without WS_CLIPCHILDREN) has painted
+// over its transparent labels too; they are invalidated so they draw their
+// text again on top of the fresh background.
+void InvalidateTransparentChildren(HWND container, const RECT& dirty);
+
+// The invisible window that owns forms kept off the taskbar.
+HWND HiddenOwnerWindow();
+
+}  // namespace tintora::forms

@@ -1,0 +1,60 @@
+// What the layer keeps for each loaded window and each of its controls.
+#pragma once
+
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/text.h"
+#include "platform/forms/form_description.h"
+#include "platform/pictures/picture.h"
+#include "platform/shell/tray_icon.h"
+#include "platform/win/gdi.h"
+
+namespace tintora::forms {
+
+struct ControlState {
+  const ControlDescription* description = nullptr;
+  HWND hwnd = nullptr;
+  // Picture boxes.
+  COLORREF back_color = 0;
+  Brush back_brush;  // null: the button-face system brush
+  std::optional<::tintora::Picture> picture;
+  // Any control with a MousePointer.
+  Icon cursor;
+  // Buttons: the caption last set.
+  Text caption;
+  // Timers.
+  int timer_period = 0;
+  bool timer_running = false;
+};
+
+struct WindowState {
+  const Form* form = nullptr;
+  HWND hwnd = nullptr;
+  std::vector<ControlState> controls;  // in form order; never resized once loaded
+  std::vector<std::unique_ptr<Font>> fonts;
+  TrayIcon tray;
+  bool unload_pending = false;
+  bool first_show_pending = true;
+
+  ControlState* FindControl(const char* name);
+  ControlState* FindControl(HWND hwnd);
+};
+
+// The registry of loaded windows, one per form at most.
+WindowState* FindWindowState(const Form& form);
+WindowState* FindWindowState(HWND hwnd);
+WindowState& AddWindowState(const Form& form);
+void ForgetWindowState(const WindowState& state);
+std::vector<WindowState*> LoadedWindows();
+
+// Misuse of the layer (addressing what is not loaded) ends the program.
+[[noreturn]] void Misuse(const char* what);
+// The window state of a loaded form, or the end of the program.
+WindowState& RequireWindow(const Form& form);
+ControlState& RequireControl(const Form& form, const char* control);
+
+}  // namespace tintora::forms

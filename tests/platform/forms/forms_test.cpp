@@ -1,0 +1,287 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/forms/forms.h"
+#include "platform/forms/window_state.h"
+#include "platform/win/private_messages.h"
+#include "tests/platform/forms/forms_test_support.h"
+
+namespace tintora::forms::testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+class FormsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Events().clear();
+    g_close_answer = -1;
+    ASSERT_TRUE(LoadWindow(TestForm));
+    hwnd_ = GetWindowHandle(TestForm);
+  }
+  void TearDown() override {
+    EnsureUnloaded(OtherForm);
+    EnsureUnloaded(TestForm);
+  }
+  std::wstring TextOf(HWND hwnd) {
+    wchar_t buffer[256] = {};
+    GetWindowTextW(hwnd, buffer, 256);
+    return buffer;
+  }
+  HWND hwnd_ = nullptr;
+};
+
+TEST_F(FormsTest, LoadRaisesCreatedOnceThenShowsTheWindowCentred) {
+  EXPECT_EQ(CountEvents(EventKind::WindowCreated), 1);
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  RECT rect;
+  GetWindowRect(hwnd_, &rect);
+  EXPECT_EQ(rect.right - rect.left, 320);
+  EXPECT_EQ(rect.bottom - rect.top, 200);
+  EXPECT_EQ(rect.left, (GetSystemMetrics(SM_CXSCREEN) - 320) / 2);
+  EXPECT_EQ(rect.top, (GetSystemMetrics(SM_CYSCREEN) - 200) / 2);
+  // Events stay suppressed during creation: the combo box filling, the
+  // controls' creation and their first messages raise nothing.
+  EXPECT_EQ(Events().size(), 1u);
+}
+
+TEST_F(FormsTest, TextsAreDecodedFromGbkWhateverTheCodePage) {
+  // The form's texts are GBK bytes; the controls hold the right characters
+  // even when the system's ANSI code page is not 936 (this test runs under a
+  // Western locale).
+  EXPECT_EQ(TextOf(GetWindowHandle(TestForm, "caption")), L"\u70ed\u952e[No]");
+  EXPECT_EQ(TextOf(GetWindowHandle(TestForm, "button")), L"F3 \u5f00\u59cb");
+  const Text caption = GetProperty(TestForm, "button", Caption);
+  EXPECT_STREQ(caption.CStr(), "F3 开始");
+  SetProperty(TestForm, "edit", Content, "绿色");
+  EXPECT_EQ(TextOf(GetWindowHandle(TestForm, "edit")), L"\u7eff\u8272");
+  EXPECT_STREQ(GetProperty(TestForm, "edit", Content).CStr(), "绿色");
+}
+
+TEST_F(FormsTest, ReadsOfEmptyControlsAndTheSortedList) {
+  EXPECT_TRUE(GetProperty(TestForm, "edit", Content).IsAbsent());
+  EXPECT_EQ(GetProperty(TestForm, "empty_combo", CurrentSelection), -1);
+  // The stored index 7 lies above the last item: the last one is selected,
+  // counted in the sorted order a, b, c.
+  EXPECT_EQ(GetProperty(TestForm, "combo", CurrentSelection), 2);
+  wchar_t item[16] = {};
+  SendMessageW(GetWindowHandle(TestForm, "combo"), CB_GETLBTEXT, 0, reinterpret_cast<LPARAM>(item));
+  EXPECT_STREQ(item, L"a");
+  SetProperty(TestForm, "edit", Content, "#5FF0");
+  EXPECT_STREQ(GetProperty(TestForm, "edit", Content).CStr(), "#5FF0");
+}
+
+TEST_F(FormsTest, CheckedShowsTheNewStateInsideTheClick) {
+  HWND check = GetWindowHandle(TestForm, "check");
+  EXPECT_FALSE(GetProperty(TestForm, "check", Checked));
+  SendMessageW(check, BM_CLICK, 0, 0);
+  ASSERT_TRUE(PumpUntil([] { return CountEvents(EventKind::Click, "check") == 1; }));
+  EXPECT_TRUE(GetProperty(TestForm, "check", Checked));
+  SendMessageW(GetWindowHandle(TestForm, "button"), BM_CLICK, 0, 0);
+  EXPECT_TRUE(PumpUntil([] { return CountEvents(EventKind::Click, "button") == 1; }));
+}
+
+TEST_F(FormsTest, CloseRequestRefusesOnlyOnFalse) {
+  struct Case {
+    int answer;
+    bool stays;
+  };
+  for (const Case& c : {Case{0, true}, Case{1, false}, Case{-1, false}}) {
+    SCOPED_TRACE(c.answer);
+    if (!IsWindowCreated(TestForm)) {
+      ASSERT_TRUE(LoadWindow(TestForm));
+      hwnd_ = GetWindowHandle(TestForm);
+    }
+    g_close_answer = c.answer;
+    SendMessageW(hwnd_, WM_CLOSE, 0, 0);
+    PumpFor(50);
+    EXPECT_EQ(IsWindowCreated(TestForm), c.stays);
+  }
+}
+
+TEST_F(FormsTest, SessionEndIsNeverRefused) {
+  g_close_answer = 0;
+  EXPECT_EQ(SendMessageW(hwnd_, WM_QUERYENDSESSION, 0, 0), TRUE);
+  EXPECT_TRUE(IsWindowVisible(hwnd_));
+  EXPECT_EQ(CountEvents(EventKind::CloseRequest), 0);
+}
+
+TEST_F(FormsTest, LoadOfALoadedFormCreatesNothing) {
+  EXPECT_TRUE(LoadWindow(TestForm));
+  EXPECT_EQ(GetWindowHandle(TestForm), hwnd_);
+  EXPECT_EQ(CountEvents(EventKind::WindowCreated), 1);
+}
+
+TEST_F(FormsTest, UnloadIsDeferredAndALoadInBetweenMakesAFreshWindow) {
+  UnloadWindow(TestForm);
+  EXPECT_TRUE(IsWindowCreated(TestForm)) << "destroyed only when 0x8065 is dispatched";
+  EXPECT_TRUE(LoadWindow(TestForm));
+  EXPECT_FALSE(IsWindow(hwnd_)) << "the old window goes inside LoadWindow";
+  EXPECT_NE(GetWindowHandle(TestForm), hwnd_);
+  EXPECT_EQ(CountEvents(EventKind::WindowCreated), 2);
+  PumpFor(50);  // the stale unload message must not destroy the new window
+  EXPECT_TRUE(IsWindowCreated(TestForm));
+
+  UnloadWindow(TestForm);
+  EXPECT_TRUE(PumpUntil([] { return !IsWindowCreated(TestForm); }));
+}
+
+TEST_F(FormsTest, LoadWithAnOwnerThatIsNotLoadedFails) {
+  EXPECT_FALSE(LoadWindow(OtherForm, &OtherForm));
+  EXPECT_FALSE(IsWindowCreated(OtherForm));
+  EXPECT_EQ(CountEvents(EventKind::WindowCreated), 1);
+
+  ASSERT_TRUE(LoadWindow(OtherForm, &TestForm));
+  HWND owned = GetWindowHandle(OtherForm);
+  EXPECT_EQ(GetWindow(owned, GW_OWNER), hwnd_);
+  EXPECT_TRUE(GetWindowLongPtrW(owned, GWL_STYLE) & WS_POPUP);
+}
+
+TEST_F(FormsTest, TimerPeriodRules) {
+  // 0 on a stopped timer does nothing; a period starts ticks one period on.
+  SetProperty(TestForm, "timer", TimerPeriod, 0);
+  PumpFor(150);
+  EXPECT_EQ(CountEvents(EventKind::TimerTick), 0);
+
+  SetProperty(TestForm, "timer", TimerPeriod, 30);
+  EXPECT_TRUE(PumpUntil([] { return CountEvents(EventKind::TimerTick) >= 3; }));
+  // A negative period stops a running timer.
+  SetProperty(TestForm, "timer", TimerPeriod, -5);
+  PumpFor(20);
+  const int ticks = CountEvents(EventKind::TimerTick);
+  PumpFor(200);
+  EXPECT_EQ(CountEvents(EventKind::TimerTick), ticks);
+}
+
+TEST_F(FormsTest, WritingTheSamePeriodKeepsTheSchedule) {
+  constexpr int kPeriod = 2000;
+  const auto start = Clock::now();
+  SetProperty(TestForm, "timer", TimerPeriod, kPeriod);
+  PumpFor(kPeriod / 2);
+  SetProperty(TestForm, "timer", TimerPeriod, kPeriod);  // must not restart it
+  ASSERT_TRUE(PumpUntil([] { return CountEvents(EventKind::TimerTick) >= 1; }, 3 * kPeriod));
+  const auto first_tick =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Events().back().at - start).count();
+  // A restart would have put the tick at 1.5 periods.
+  EXPECT_LT(first_tick, kPeriod * 135 / 100);
+  SetProperty(TestForm, "timer", TimerPeriod, 0);
+}
+
+TEST_F(FormsTest, FeedbackMessageBecomesTheEventAndItsResult) {
+  HWND label = GetWindowHandle(TestForm, "label");
+  EXPECT_EQ(SendMessageW(label, kLabelFeedbackMessage, 42, 7), 4242);
+  EXPECT_EQ(SendMessageW(label, kLabelFeedbackMessage, 33001, 0), 0) << "no value returned: 0";
+  ASSERT_EQ(CountEvents(EventKind::FeedbackEvent), 2);
+  EXPECT_EQ(Events()[1].args[0], 42);
+  EXPECT_EQ(Events()[1].args[1], 7);
+}
+
+TEST_F(FormsTest, MenuCommandsRaiseTheItemAtThatPosition) {
+  // Positions among the window's menu items: Menu 0, first 1, second 2.
+  SendMessageW(hwnd_, WM_COMMAND, 20002, 0);
+  SendMessageW(hwnd_, WM_COMMAND, 20001, 0);  // bound to nothing
+  SendMessageW(hwnd_, WM_COMMAND, 20009, 0);  // beyond the list
+  EXPECT_EQ(CountEvents(EventKind::MenuItemChosen), 1);
+  EXPECT_EQ(CountEvents(EventKind::MenuItemChosen, "second"), 1);
+}
+
+TEST_F(FormsTest, TrayNotificationsMapToCodes) {
+  for (LPARAM mouse : {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP, WM_MOUSEMOVE,
+                       WM_RBUTTONDOWN, WM_RBUTTONUP}) {
+    SendMessageW(hwnd_, kTrayNotifyMessage, 100, mouse);
+  }
+  ASSERT_EQ(CountEvents(EventKind::TrayIconEvent), 4);
+  EXPECT_EQ(Events()[1].args[0], 1);
+  EXPECT_EQ(Events()[2].args[0], 2);
+  EXPECT_EQ(Events()[3].args[0], 1);
+  EXPECT_EQ(Events()[4].args[0], 3);
+}
+
+TEST_F(FormsTest, VisibleKeepsAMinimisedWindowMinimised) {
+  ShowWindow(hwnd_, SW_MINIMIZE);
+  EXPECT_TRUE(GetProperty(TestForm, Visible)) << "a minimised window counts as shown";
+  SetProperty(TestForm, Visible, false);
+  EXPECT_FALSE(GetProperty(TestForm, Visible));
+  SetProperty(TestForm, Visible, true);
+  EXPECT_TRUE(GetProperty(TestForm, Visible));
+  EXPECT_TRUE(IsIconic(hwnd_));
+}
+
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam);
+WNDPROC g_form_proc = nullptr;
+int g_position_changes = 0;
+LRESULT CALLBACK CountingProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_WINDOWPOSCHANGING) ++g_position_changes;
+  return CallWindowProcW(g_form_proc, hwnd, message, wparam, lparam);
+}
+
+TEST_F(FormsTest, MoveWindowToTheCurrentPlaceDoesNothing) {
+  RECT before;
+  GetWindowRect(hwnd_, &before);
+  g_form_proc = reinterpret_cast<WNDPROC>(
+      SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(CountingProc)));
+  g_position_changes = 0;
+  MoveWindowTo(TestForm, before.left, before.top);
+  EXPECT_EQ(g_position_changes, 0);
+  MoveWindowTo(TestForm, before.left + 7, std::nullopt);
+  EXPECT_GT(g_position_changes, 0);
+  SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_form_proc));
+  RECT after;
+  GetWindowRect(hwnd_, &after);
+  EXPECT_EQ(after.left, before.left + 7);
+  EXPECT_EQ(after.top, before.top);
+  EXPECT_EQ(after.right - after.left, before.right - before.left) << "omitted size is kept";
+}
+
+TEST_F(FormsTest, BackColorReplacesItsBrushEachWrite) {
+  ControlState* box = FindWindowState(TestForm)->FindControl("box");
+  HBRUSH previous = box->back_brush.Get();
+  for (int i = 0; i < 2000; ++i) {
+    SetProperty(TestForm, "box", BackColor, i & 0xFFFFFF);
+    ASSERT_EQ(GetObjectType(previous), 0u) << "the previous brush is deleted at write " << i;
+    previous = box->back_brush.Get();
+    ASSERT_EQ(GetObjectType(previous), static_cast<DWORD>(OBJ_BRUSH));
+  }
+}
+
+// Reads back what the screen shows of a window.
+COLORREF ScreenPixel(HWND hwnd, int x, int y) {
+  POINT at{x, y};
+  ClientToScreen(hwnd, &at);
+  HDC screen = GetDC(nullptr);
+  const COLORREF color = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return color;
+}
+
+TEST_F(FormsTest, TransparentLabelLeavesNoTraceOfALongerText) {
+  SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+  HWND box = GetWindowHandle(TestForm, "box");
+  HWND caption = GetWindowHandle(TestForm, "caption");
+  const COLORREF red = RGB(255, 0, 0);  // the box's start colour, 0x0000FF
+  SetProperty(TestForm, "caption", Caption, "WWWWWWWWWWWWWW");
+  // Somewhere right of the first letter the long text must have drawn.
+  auto text_pixels_right_of = [&](int from_x) {
+    int count = 0;
+    for (int x = from_x; x < 150; ++x) {
+      for (int y = 0; y < 30; ++y) {
+        POINT p{x, y};
+        MapWindowPoints(caption, box, &p, 1);
+        if (ScreenPixel(box, p.x, p.y) != red) ++count;
+      }
+    }
+    return count;
+  };
+  ASSERT_TRUE(PumpUntil([&] { return text_pixels_right_of(20) > 50; }));
+  SetProperty(TestForm, "caption", Caption, "W");
+  EXPECT_TRUE(PumpUntil([&] { return text_pixels_right_of(20) == 0; }, 2000))
+      << "pixels of the old text remain";
+  EXPECT_TRUE(PumpUntil([&] { return text_pixels_right_of(0) > 0; }, 2000))
+      << "the new text is drawn";
+}
+
+}  // namespace
+}  // namespace tintora::forms::testing
