@@ -1,8 +1,10 @@
 # Shared by the test and run commands: a private Xvfb display and the
 # project's private Wine prefix (never the user's ~/.wine).
 TINTORA_ROOT=${TINTORA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-export TINTORA_WINEPREFIX=${TINTORA_WINEPREFIX:-$TINTORA_ROOT/build/wine-prefix}
-export WINEPREFIX=$TINTORA_WINEPREFIX
+# A prefix of one's own may be given; otherwise each private display gets a
+# prefix of its own (below), so that sessions side by side share no Wine
+# server, clipboard or hotkeys.
+TINTORA_PREFIX_GIVEN=${TINTORA_WINEPREFIX:+1}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 XVFB_PID=
@@ -19,6 +21,8 @@ start_private_display() {
     done
     if kill -0 "$XVFB_PID" 2>/dev/null; then
       export DISPLAY=":$n"
+      [ -n "$TINTORA_PREFIX_GIVEN" ] || export TINTORA_WINEPREFIX=$TINTORA_ROOT/build/wine-prefix-$n
+      export WINEPREFIX=$TINTORA_WINEPREFIX
       return 0
     fi
   done
