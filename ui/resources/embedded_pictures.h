@@ -1,0 +1,16 @@
+// The program's constant pictures, as the bytes of whole image files held in
+// the executable's resources.
+#pragma once
+
+#include "core/byte_span.h"
+
+namespace tintora {
+
+// .CUR, one 32x32 image at 32 bpp with alpha, hot spot (3, 28).
+ByteSpan EyedropperCursor();
+// PNG, 39x34 8-bit RGB, every pixel #F0F0F0.
+ByteSpan BlankPicture();
+// .ICO, the colour wheel in ten images (three 256-colour, seven 32 bpp).
+ByteSpan AppIcon();
+
+}  // namespace tintora
