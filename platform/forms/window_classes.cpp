@@ -1,5 +1,7 @@
 #include "platform/forms/window_classes.h"
 
+#include <commctrl.h>
+
 namespace tintora::forms {
 
 namespace {
@@ -36,6 +38,10 @@ void RegisterWindowClasses() {
   static bool registered = false;
   if (registered) return;
   registered = true;
+  // The manifest asks for common controls 6; loading them registers the
+  // standard control classes of that version for this process.
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
+  (void)InitCommonControlsEx(&controls);
   RegisterLayerClass(kFormWindowClass, FormWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
                 0, true);
   RegisterLayerClass(kPictureBoxClass, PictureBoxProc, nullptr, 0, false);
