@@ -1,0 +1,73 @@
+#include "platform/desktop/clipboard.h"
+
+#include <windows.h>
+
+#include <cstring>
+#include <utility>
+
+namespace tintora {
+namespace {
+
+// The clipboard held open by this thread for a scope.
+class OpenedClipboard {
+ public:
+  // No owner window: the text is all there is, and nothing is rendered late.
+  OpenedClipboard() : opened_(OpenClipboard(nullptr) != FALSE) {}
+  ~OpenedClipboard() {
+    if (opened_) (void)CloseClipboard();  // nothing to do if closing fails
+  }
+  OpenedClipboard(const OpenedClipboard&) = delete;
+  OpenedClipboard& operator=(const OpenedClipboard&) = delete;
+
+  bool IsOpen() const { return opened_; }
+
+ private:
+  bool opened_;
+};
+
+// Movable global memory owned until handed to the clipboard.
+class GlobalMemory {
+ public:
+  explicit GlobalMemory(SIZE_T size) : memory_(GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size)) {}
+  ~GlobalMemory() {
+    if (memory_) (void)GlobalFree(memory_);
+  }
+  GlobalMemory(const GlobalMemory&) = delete;
+  GlobalMemory& operator=(const GlobalMemory&) = delete;
+
+  HGLOBAL Get() const { return memory_; }
+  // After a successful SetClipboardData the system owns the memory.
+  HGLOBAL Release() { return std::exchange(memory_, nullptr); }
+
+ private:
+  HGLOBAL memory_;
+};
+
+// Copies the bytes and their terminating zero into the memory.
+bool Fill(const GlobalMemory& memory, TextView text) {
+  void* locked = GlobalLock(memory.Get());
+  if (!locked) return false;
+  char* bytes = static_cast<char*>(locked);
+  std::memcpy(bytes, text.Data(), text.Length());
+  bytes[text.Length()] = '\0';
+  // GlobalUnlock reports "no longer locked" as a failure; that is the aim.
+  (void)GlobalUnlock(memory.Get());
+  return true;
+}
+
+}  // namespace
+
+void SetClipboardText(TextView text) {
+  // One attempt only: a clipboard another program holds stays as it is,
+  // rather than the window thread waiting on it.
+  const OpenedClipboard clipboard;
+  if (!clipboard.IsOpen()) return;
+  // Emptied first, so that when the memory cannot be had the clipboard is
+  // left empty instead of keeping an older text.
+  (void)EmptyClipboard();  // it is ours now; a failure leaves nothing better to do
+  GlobalMemory memory(text.Length() + 1);
+  if (!memory.Get() || !Fill(memory, text)) return;
+  if (SetClipboardData(CF_TEXT, memory.Get())) (void)memory.Release();
+}
+
+}  // namespace tintora

@@ -1,0 +1,13 @@
+// The marker of a running copy of the program.
+#pragma once
+
+namespace tintora {
+
+// Creates the marker and reports whether this process is the first copy.
+// Checking and creating are one step, so of several copies started at once
+// exactly one is first. A failure to create the marker counts as first (the
+// copy runs without one); a marker this process may not open (made by another
+// user in the same session) counts as another copy running.
+bool ClaimSingleInstance();
+
+}  // namespace tintora

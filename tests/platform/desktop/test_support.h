@@ -1,0 +1,77 @@
+// Real windows, a message pump with a deadline and the helper process for
+// the desktop tests.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace tintora::test {
+
+// A Unicode top-level window whose messages go to a handler first; what the
+// handler leaves (nullopt) goes to DefWindowProcW.
+class TestWindow {
+ public:
+  using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
+
+  TestWindow(DWORD style, DWORD ex_style, const RECT& bounds, Handler handler);
+  // A hidden window that only receives messages.
+  explicit TestWindow(Handler handler);
+  ~TestWindow();
+  TestWindow(const TestWindow&) = delete;
+  TestWindow& operator=(const TestWindow&) = delete;
+
+  HWND Get() const { return window_; }
+  // The window class's own procedure, the one every TestWindow starts with.
+  static WNDPROC OwnProcedure();
+
+ private:
+  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+  Handler handler_;
+  HWND window_ = nullptr;
+};
+
+// Dispatches this thread's messages until the condition holds (true) or the
+// deadline passes (false).
+bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
+
+// Dispatches every message posted to the window before this call.
+void DrainPostedMessages(HWND window);
+
+// The colour of one screen pixel, read directly.
+COLORREF ScreenPixel(int x, int y);
+
+// Moves the pointer and waits until the system reports it there.
+bool MovePointerTo(int x, int y);
+
+// desktop_test_helper.exe started in one mode; on destruction it is released
+// and waited for (and ended if it does not end by itself).
+class HelperProcess {
+ public:
+  explicit HelperProcess(const std::string& mode, const std::string& argument = "");
+  ~HelperProcess();
+  HelperProcess(const HelperProcess&) = delete;
+  HelperProcess& operator=(const HelperProcess&) = delete;
+
+  bool Started() const { return process_ != nullptr; }
+  // True once the helper holds its object; false if it ended first or the
+  // deadline passed.
+  bool WaitUntilReady();
+  // Lets a holding helper go and returns its exit code (kHelperFailed if it
+  // did not end in time).
+  unsigned long ReleaseAndWait();
+
+ private:
+  HANDLE ready_ = nullptr;
+  HANDLE release_ = nullptr;
+  HANDLE process_ = nullptr;
+  std::optional<unsigned long> exit_code_;
+};
+
+// Runs the helper in a mode that does not hold anything; its exit code.
+unsigned long RunHelper(const std::string& mode);
+
+}  // namespace tintora::test
