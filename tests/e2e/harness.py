@@ -1,0 +1,905 @@
+"""Drives Windows programs under Wine as a person would, for end-to-end tests.
+
+A test opens a `WineDesktop` (Wine's virtual desktop with frames, a taskbar
+and a notification area, on the private Xvfb display that scripts/test
+starts), launches programs in it, looks at their windows through the probe
+helper, moves the mouse and presses keys through xdotool, and reads the
+clipboard both from inside Wine and from X.
+
+    with WineDesktop("my_test") as desktop:
+        program = desktop.launch(desktop.tool("hold"), "f3", state_path)
+        ...
+
+Leaving the `with` block ends every process the test started (the whole
+Wine server of the prefix is ended: tests run one at a time) and, when the
+block ends with an exception, saves a screenshot and the window list under
+build/x86_64/e2e-artifacts/<test>/.
+
+Python standard library only.
+"""
+
+import functools
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+from pathlib import Path
+
+REPO_ROOT = Path(__file__).resolve().parents[2]
+WINE = "/usr/lib/wine/wine64"
+WINESERVER = "/usr/lib/wine/wineserver"
+
+# Generous deadlines: CI runs these on a loaded two-core machine.
+DESKTOP_START_TIMEOUT = 60.0
+PROGRAM_START_TIMEOUT = 30.0
+PROBE_TIMEOUT = 30.0
+DEFAULT_TIMEOUT = 15.0
+PROBE_HEARTBEAT_LIMIT = 10.0
+X_COMMAND_TIMEOUT = 10.0
+
+# Mouse messages that a notification-area icon reports to its owner.
+WM_MOUSEMOVE = 0x200
+WM_LBUTTONDOWN = 0x201
+WM_LBUTTONUP = 0x202
+WM_LBUTTONDBLCLK = 0x203
+WM_RBUTTONDOWN = 0x204
+WM_RBUTTONUP = 0x205
+WM_CONTEXTMENU = 0x7B
+
+WS_VISIBLE = 0x10000000
+WS_EX_TOPMOST = 0x00000008
+
+
+class HarnessError(AssertionError):
+    """A step of the harness could not be done; the message says which."""
+
+
+class WaitTimeout(HarnessError):
+    """A condition did not come true before its deadline."""
+
+
+def wait_until(predicate, timeout=DEFAULT_TIMEOUT, message="condition", interval=0.05):
+    """Polls `predicate` until it returns something true and returns that.
+
+    Raises WaitTimeout after `timeout` seconds; the error names `message`
+    (a text, or a callable giving one, so that it can describe the last
+    state seen) and the last value the predicate returned.
+    """
+    deadline = time.monotonic() + timeout
+    last = None
+    while True:
+        last = predicate()
+        if last:
+            return last
+        if time.monotonic() >= deadline:
+            text = message() if callable(message) else message
+            raise WaitTimeout(f"timed out after {timeout:.1f}s waiting for {text}; last value: {last!r}")
+        time.sleep(interval)
+
+
+def build_dir():
+    """The x86_64 build tree: TINTORA_BUILD, as set by CTest, or the default."""
+    return Path(os.environ.get("TINTORA_BUILD", REPO_ROOT / "build" / "x86_64")).resolve()
+
+
+def to_windows_path(path):
+    """A Unix path as Wine sees it through its Z: drive (the whole file system)."""
+    return "Z:" + str(Path(path).resolve()).replace("/", "\\")
+
+
+def parse_rgb(text):
+    """'rrggbb' -> (r, g, b); None stays None (an unreadable pixel)."""
+    if text is None:
+        return None
+    return (int(text[0:2], 16), int(text[2:4], 16), int(text[4:6], 16))
+
+
+def rgb_text(rgb):
+    """(r, g, b) or 'RRGGBB' -> 'rrggbb', the probe's spelling."""
+    if isinstance(rgb, str):
+        return rgb.lower()
+    return "%02x%02x%02x" % tuple(rgb)
+
+
+def ascii_argument(text):
+    """A text as a helper's command-line argument: as it is when ASCII, else
+    "hex:" and its UTF-8 bytes, which the helpers decode.
+
+    Wine converts a command line from the Unix locale's character set; with
+    LC_ALL naming a locale that is not installed that set is ASCII and every
+    other byte loses its top bit.
+    """
+    return text if text.isascii() else "hex:" + text.encode("utf-8").hex()
+
+
+def read_json(path):
+    """The JSON in `path`, or None while the file is missing or incomplete."""
+    try:
+        with open(path, "r", encoding="utf-8") as f:
+            return json.load(f)
+    except (FileNotFoundError, json.JSONDecodeError):
+        return None
+
+
+def _run(args, timeout=X_COMMAND_TIMEOUT, env=None, check=True, input_bytes=None):
+    try:
+        done = subprocess.run(args, env=env, input=input_bytes, stdout=subprocess.PIPE,
+                              stderr=subprocess.PIPE, timeout=timeout)
+    except subprocess.TimeoutExpired as e:
+        raise HarnessError(f"{' '.join(map(str, args))} did not finish within {timeout}s") from e
+    if check and done.returncode != 0:
+        raise HarnessError(f"{' '.join(map(str, args))} failed with {done.returncode}: "
+                           f"{done.stderr.decode(errors='replace').strip()}")
+    return done
+
+
+class Program:
+    """A program started in the desktop through the launch helper.
+
+    The helper reports the program's Windows process id once it runs and its
+    exit code once it has ended.
+    """
+
+    def __init__(self, desktop, result_path, name):
+        self._desktop = desktop
+        self._result_path = result_path
+        self.name = name
+
+    def state(self):
+        """The launcher's last report: {'state': 'running'|'exited'|'failed', ...} or None."""
+        return read_json(self._result_path)
+
+    def wait_started(self, timeout=PROGRAM_START_TIMEOUT):
+        state = wait_until(self.state, timeout, f"{self.name} to start")
+        if state["state"] == "failed":
+            raise HarnessError(f"{self.name} could not be started: Windows error {state.get('error')}")
+        return state
+
+    @property
+    def pid(self):
+        """The Windows process id (not a Unix one)."""
+        return self.wait_started()["pid"]
+
+    def is_running(self):
+        state = self.state()
+        return state is not None and state["state"] == "running"
+
+    def wait_exit(self, timeout=DEFAULT_TIMEOUT):
+        """Waits for the program to end and returns its exit code."""
+        self.wait_started()
+        state = wait_until(lambda: (self.state() or {}).get("state") == "exited" and self.state(),
+                           timeout, f"{self.name} to exit")
+        return state["exit_code"]
+
+    def kill(self, exit_code=1):
+        """Ends the program at once (TerminateProcess) and waits for the report."""
+        if self.is_running():
+            self._desktop.probe("kill", str(self.pid), str(exit_code))
+        return self.wait_exit()
+
+    def windows(self, **filters):
+        """This program's top-level windows (see WineDesktop.find_windows)."""
+        return self._desktop.find_windows(pid=self.pid, **filters)
+
+
+class StateFixture:
+    """A helper program that reports through a JSON state file (hold, color_patch)."""
+
+    def __init__(self, desktop, program, state_path, until_path):
+        self._desktop = desktop
+        self.program = program
+        self._state_path = state_path
+        self._until_path = until_path
+
+    def state(self):
+        return read_json(self._state_path)
+
+    def wait_ready(self, timeout=PROGRAM_START_TIMEOUT):
+        def ready():
+            if self.program.state() and self.program.state()["state"] != "running":
+                raise HarnessError(f"{self.program.name} ended before it was ready: {self.program.state()}")
+            return self.state()
+        return wait_until(ready, timeout, f"{self.program.name} to be ready")
+
+    def wait_state(self, predicate, timeout=DEFAULT_TIMEOUT, message=None):
+        """Waits until predicate(state) is true; returns the state."""
+        return wait_until(lambda: (lambda s: s if s and predicate(s) else None)(self.state()),
+                          timeout, message or f"a state of {self.program.name}")
+
+    def close(self, timeout=DEFAULT_TIMEOUT):
+        """Asks the helper to give its resource back and end; returns its exit code."""
+        Path(self._until_path).touch()
+        return self.program.wait_exit(timeout)
+
+
+class WineDesktop:
+    """One Wine virtual desktop with its taskbar, and everything a test runs in it."""
+
+    def __init__(self, test_name, name="shell", width=1024, height=768, locale="zh_CN.UTF-8"):
+        self.test_name = test_name
+        self.name = name
+        self.width = width
+        self.height = height
+        self.build = build_dir()
+        self.artifacts = self.build / "e2e-artifacts" / test_name
+        self._locale = locale
+        self._env = None
+        self._work = None
+        self._popens = []
+        self._xclip = []
+        self._serial = 0
+        self._server_dir = None
+        self._server_request = 0
+        self.x_window = None
+        self.x_origin = (0, 0)
+        self.timings = {}
+
+    # ----------------------------------------------------------- lifecycle
+
+    def __enter__(self):
+        self.start()
+        return self
+
+    def __exit__(self, kind, value, tb):
+        if kind is not None:
+            self.save_failure_artifacts()
+        self.stop()
+        return False
+
+    def start(self):
+        if not os.environ.get("DISPLAY"):
+            raise HarnessError("DISPLAY is not set: run under scripts/test or start_private_display")
+        env = dict(os.environ)
+        prefix = env.get("TINTORA_WINEPREFIX") or env.get("WINEPREFIX") or str(REPO_ROOT / "build" / "wine-prefix")
+        env["WINEPREFIX"] = prefix
+        env.setdefault("WINEDEBUG", "-all")
+        env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
+        if self._locale:
+            # Wine takes the ANSI code page from the Unix locale: zh_CN gives
+            # code page 936, in which the program's GBK texts are meant.
+            env["LANG"] = env["LC_ALL"] = self._locale
+        self._env = env
+        if not Path(prefix, "system.reg").exists():
+            raise HarnessError(f"no Wine prefix at {prefix}: run prepare_wine_prefix first")
+        self.artifacts.mkdir(parents=True, exist_ok=True)
+        self._work = Path(tempfile.mkdtemp(prefix=f"tintora-e2e-{self.test_name}-"))
+        # Whatever an earlier test left in this prefix (a desktop, a held F3,
+        # clipboard contents) must not leak into this one.
+        self._kill_wineserver()
+        started = time.monotonic()
+        self._popens.append(subprocess.Popen(
+            [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}"],
+            env=self._env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
+        self.x_window = wait_until(self._find_desktop_x_window, DESKTOP_START_TIMEOUT,
+                                   f"the X window of the Wine desktop '{self.name}'", interval=0.1)
+        self.x_origin = self._x_window_origin(self.x_window)
+        self.timings["desktop_start"] = time.monotonic() - started
+        started = time.monotonic()
+        self._start_probe_server()
+        self.timings["probe_server_start"] = time.monotonic() - started
+        self.focus_keyboard()
+
+    def stop(self):
+        """Ends every process of the test: the probe, the programs, xclip, Wine."""
+        if self._server_dir is not None:
+            Path(self._server_dir, "stop").touch()
+        self._kill_wineserver()
+        for popen in self._popens + self._xclip:
+            if popen.poll() is None:
+                popen.kill()
+            try:
+                popen.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                print(f"harness: process {popen.args} did not end", file=sys.stderr)
+        self._popens.clear()
+        self._xclip.clear()
+        self._server_dir = None
+        if self._work is not None:
+            shutil.rmtree(self._work, ignore_errors=True)
+            self._work = None
+
+    def _kill_wineserver(self):
+        if self._env is None:
+            return  # never started: no prefix chosen, nothing of ours to end
+        env = self._env
+        subprocess.run([WINESERVER, "-k"], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # -w returns once the server (and with it every Wine process) is gone.
+        try:
+            subprocess.run([WINESERVER, "-w"], env=env, stdout=subprocess.DEVNULL,
+                           stderr=subprocess.DEVNULL, timeout=30)
+        except subprocess.TimeoutExpired:
+            raise HarnessError("the Wine server did not end within 30s of wineserver -k")
+
+    def _find_desktop_x_window(self):
+        done = _run(["xdotool", "search", "--onlyvisible", "--name", f"^{self.name} - Wine desktop$"],
+                    env=self._env, check=False)
+        ids = done.stdout.split()
+        return int(ids[0]) if ids else None
+
+    def _x_window_origin(self, window):
+        info = _run(["xwininfo", "-id", str(window)], env=self._env).stdout.decode()
+        values = {}
+        for line in info.splitlines():
+            if ":" in line:
+                key, _, value = line.strip().partition(":")
+                values[key.strip()] = value.strip()
+        return (int(values["Absolute upper-left X"]), int(values["Absolute upper-left Y"]))
+
+    def save_failure_artifacts(self, name="failure"):
+        """A screenshot and the window list, to see in CI what went wrong."""
+        try:
+            self.screenshot(name)
+            print(f"harness: saved {self.artifacts / name}.png", file=sys.stderr)
+            (self.artifacts / f"{name}-windows.json").write_text(
+                json.dumps(self.probe("windows", timeout=5), indent=1, ensure_ascii=False), encoding="utf-8")
+        except Exception as e:  # the original failure matters more
+            print(f"harness: could not save failure artifacts: {e}", file=sys.stderr)
+
+    # ------------------------------------------------------------ programs
+
+    def tool(self, name):
+        """The path of one of the helper programs of tests/tools."""
+        path = self.build / f"{name}.exe"
+        if not path.exists():
+            raise HarnessError(f"{path} is missing: build the x86_64 configuration first")
+        return path
+
+    def work_path(self, name):
+        """A fresh path in this test's scratch directory (not created)."""
+        self._serial += 1
+        return self._work / f"{self._serial:03d}-{name}"
+
+    def start_in_desktop(self, exe, *args):
+        """Starts exe in the desktop through explorer, without waiting for it.
+
+        Every process that must share the desktop is started this way, with
+        the same desktop name. explorer gives back neither the program's
+        exit code nor its output; use launch() for those.
+        """
+        command = [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}",
+                   to_windows_path(exe) if isinstance(exe, Path) else exe, *map(str, args)]
+        popen = subprocess.Popen(command, env=self._env, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self._popens.append(popen)
+        return popen
+
+    def launch(self, exe, *args, name=None):
+        """Starts a program in the desktop through the launch helper; returns a Program."""
+        exe = Path(exe)
+        result = self.work_path("launch.json")
+        self.start_in_desktop(self.tool("launch"), to_windows_path(result), to_windows_path(exe), *args)
+        return Program(self, result, name or exe.name)
+
+    def run(self, exe, *args, timeout=PROGRAM_START_TIMEOUT):
+        """Runs a program to its end; returns its exit code."""
+        program = self.launch(exe, *args)
+        return program.wait_exit(timeout)
+
+    # --------------------------------------------------------------- probe
+
+    def _start_probe_server(self):
+        self._server_dir = self.work_path("probe")
+        self._server_dir.mkdir()
+        self.start_in_desktop(self.tool("probe"), "--serve", to_windows_path(self._server_dir))
+        wait_until(lambda: Path(self._server_dir, "ready.json").exists(),
+                   PROBE_TIMEOUT, "the probe server to start", interval=0.02)
+
+    def _server_alive(self):
+        # The server renews its heartbeat file every second while it runs.
+        try:
+            age = time.time() - Path(self._server_dir, "heartbeat").stat().st_mtime
+        except FileNotFoundError:
+            age = 0.0  # not written yet: the server has only just started
+        if age > PROBE_HEARTBEAT_LIMIT:
+            raise HarnessError(f"the probe server has not been alive for {age:.0f}s")
+        return True
+
+    def probe_many(self, *commands, timeout=PROBE_TIMEOUT):
+        """Runs several probe commands in one request; returns their values.
+
+        Each command is a sequence: ("pixels", 10, 20). A command that fails
+        raises HarnessError with the probe's message.
+        """
+        lines = []
+        for i, command in enumerate(commands):
+            if i:
+                lines.append(";")
+            lines.extend(str(part) for part in command)
+        self._server_request += 1
+        n = self._server_request
+        temporary = self._server_dir / f"req-{n}.tmp"
+        temporary.write_text("\n".join(lines) + "\n", encoding="utf-8")
+        # The probe polls for req-<n>.txt: the rename makes it appear whole.
+        temporary.rename(self._server_dir / f"req-{n}.txt")
+        response_path = self._server_dir / f"resp-{n}.json"
+        response = wait_until(lambda: self._server_alive() and read_json(response_path), timeout,
+                              f"the probe's answer to {commands!r}", interval=0.005)
+        response_path.unlink()
+        values = []
+        for result in response["results"]:
+            if not result["ok"]:
+                raise HarnessError(f"probe {result['command']}: {result['error']}")
+            values.append(result["value"])
+        return values
+
+    def probe(self, *command, timeout=PROBE_TIMEOUT):
+        """Runs one probe command and returns its value."""
+        return self.probe_many(command, timeout=timeout)[0]
+
+    def probe_once(self, *command, timeout=PROBE_TIMEOUT):
+        """Runs one probe command in a probe process of its own (slow: a process start)."""
+        result = self.work_path("probe.json")
+        self.start_in_desktop(self.tool("probe"), to_windows_path(result), *command)
+        response = wait_until(lambda: read_json(result), timeout, f"the probe's answer to {command!r}")
+        value = response["results"][0]
+        if not value["ok"]:
+            raise HarnessError(f"probe {value['command']}: {value['error']}")
+        return value["value"]
+
+    # ------------------------------------------------------------- windows
+
+    def windows(self):
+        """Every top-level window, from the top of the z-order down."""
+        return self.probe("windows")
+
+    def find_windows(self, title=None, pid=None, class_name=None, visible=None):
+        found = []
+        for w in self.windows():
+            if title is not None and w["title"] != title:
+                continue
+            if pid is not None and w["pid"] != pid:
+                continue
+            if class_name is not None and w["class"] != class_name:
+                continue
+            if visible is not None and w["visible"] != visible:
+                continue
+            found.append(w)
+        return found
+
+    def wait_window(self, timeout=PROGRAM_START_TIMEOUT, **filters):
+        """Waits for exactly one top-level window matching the filters; returns it."""
+        def one():
+            found = self.find_windows(**filters)
+            if len(found) > 1:
+                raise HarnessError(f"more than one window matches {filters}: {found}")
+            return found[0] if found else None
+        return wait_until(one, timeout, f"a window with {filters}")
+
+    def wait_no_window(self, timeout=DEFAULT_TIMEOUT, **filters):
+        wait_until(lambda: not self.find_windows(**filters), timeout, f"no window with {filters}")
+
+    def window(self, hwnd):
+        """The top-level window with this handle, or None."""
+        for w in self.windows():
+            if w["hwnd"] == hwnd:
+                return w
+        return None
+
+    def tree(self, hwnd, fonts=False):
+        """A window with all its descendants: class, id, style, exstyle, rect
+        (relative to the parent's client area), client, screen_rect, text,
+        visible, enabled, check (buttons), items and selection (combo boxes).
+
+        With fonts=True each node also has 'font' (None when no font is set,
+        else face, height, weight, charset, ...). Fonts can only be read
+        inside their process, so this loads the probe's agent DLL into the
+        window's process for the moment of the call.
+        """
+        return self.probe("tree", hwnd, *(["fonts"] if fonts else []))
+
+    def icon(self, hwnd):
+        """The icons and class cursor of a window: for 'big', 'small', 'small2',
+        'class_big', 'class_small', 'class_cursor' None or {width, height,
+        bits_per_pixel, hotspot_x, hotspot_y, ...}. Loads the agent DLL into
+        the window's process for the moment of the call."""
+        return self.probe("icon", hwnd)
+
+    @staticmethod
+    def find_controls(tree, predicate):
+        """Every node of a tree (from tree()) for which predicate(node) is true, depth first."""
+        found = []
+        stack = [tree]
+        while stack:
+            node = stack.pop()
+            if predicate(node):
+                found.append(node)
+            stack.extend(reversed(node["children"]))
+        return found
+
+    @classmethod
+    def find_control(cls, tree, text=None, class_name=None, control_id=None):
+        """The one node with that text, class and/or id; raises unless exactly one matches."""
+        found = cls.find_controls(tree, lambda n: (text is None or n["text"] == text)
+                                  and (class_name is None or n["class"].lower() == class_name.lower())
+                                  and (control_id is None or n["id"] == control_id))
+        if len(found) != 1:
+            raise HarnessError(f"{len(found)} controls match text={text!r} class={class_name!r} "
+                               f"id={control_id!r}")
+        return found[0]
+
+    def combo(self, hwnd):
+        """{'items': [...], 'selection': index, 'dropped': bool, ...} of a combo box."""
+        return self.probe("combo", hwnd)
+
+    def gui_thread(self, hwnd):
+        """Focus, active window and mouse capture of the thread that owns hwnd."""
+        return self.probe("gui", hwnd)
+
+    # -------------------------------------------------------------- screen
+
+    def pixel(self, x, y):
+        """The colour at a desktop point as (r, g, b); None off the screen."""
+        return parse_rgb(self.probe("pixels", x, y)[0]["rgb"])
+
+    def pixels(self, points):
+        args = [str(c) for point in points for c in point]
+        return [parse_rgb(p["rgb"]) for p in self.probe("pixels", *args)]
+
+    def rect_pixels(self, x, y, width, height):
+        """Rows of (r, g, b) of a rectangle of the screen, top row first."""
+        value = self.probe("rect", x, y, width, height)
+        return [[parse_rgb(row[i:i + 6]) for i in range(0, len(row), 6)] for row in value["rows"]]
+
+    def wait_pixel(self, x, y, rgb, timeout=DEFAULT_TIMEOUT):
+        """Waits until the pixel at (x, y) has the colour rgb ((r, g, b) or 'rrggbb')."""
+        wanted = parse_rgb(rgb_text(rgb))
+        wait_until(lambda: self.pixel(x, y) == wanted, timeout,
+                   lambda: f"pixel {x},{y} to be {rgb_text(wanted)} (it is {self.pixel(x, y)})")
+
+    def cursor(self, shape=False):
+        """{'x', 'y', 'shown', 'cursor', 'owner_pid'}: the pointer as Windows sees it.
+
+        With shape=True also 'shape': {width, height, hotspot_x, hotspot_y,
+        ...} of the current cursor, read by the agent DLL inside the process
+        of the capture window or of the window under the pointer.
+        """
+        return self.probe("cursor", *(["shape"] if shape else []))
+
+    def metrics(self):
+        return self.probe("metrics")
+
+    def screenshot(self, name):
+        """Saves the whole X screen as <artifacts>/<name>.png; returns the path."""
+        path = self.artifacts / f"{name}.png"
+        _run(["import", "-window", "root", str(path)], env=self._env, timeout=30)
+        return path
+
+    # ------------------------------------------------------------ fixtures
+
+    def show_patches(self, patches, timeout=PROGRAM_START_TIMEOUT, wait=True):
+        """Shows top-most colour patches [(x, y, w, h, rgb), ...]; later ones lie above.
+
+        Returns once every patch reads back its colour at its centre (unless
+        wait=False, for patches that something else may cover); close() the
+        result to remove them.
+        """
+        ready = self.work_path("patches.json")
+        until = self.work_path("patches.until")
+        args = []
+        for x, y, w, h, rgb in patches:
+            args += [x, y, w, h, rgb_text(rgb)]
+        program = self.launch(self.tool("color_patch"), to_windows_path(ready), "--until",
+                              to_windows_path(until), *args, name="color_patch")
+        fixture = StateFixture(self, program, ready, until)
+        fixture.wait_ready(timeout)
+        if not wait:
+            return fixture
+        visible = [(x, y, w, h, rgb) for i, (x, y, w, h, rgb) in enumerate(patches)
+                   if not any(_covers(p, x + w // 2, y + h // 2) for p in patches[i + 1:])]
+        for x, y, w, h, rgb in visible:
+            self.wait_pixel(x + w // 2, y + h // 2, rgb, timeout)
+        return fixture
+
+    def hold(self, mode, *args, timeout=PROGRAM_START_TIMEOUT):
+        """Starts the hold helper in a mode ('f3', 'clipboard', 'tray', 'capture',
+        'steal-capture-after'); returns it once its state file exists."""
+        state = self.work_path(f"hold-{mode}.json")
+        until = self.work_path(f"hold-{mode}.until")
+        program = self.launch(self.tool("hold"), "--until", to_windows_path(until), mode,
+                              to_windows_path(state), *args, name=f"hold {mode}")
+        fixture = StateFixture(self, program, state, until)
+        fixture.wait_ready(timeout)
+        return fixture
+
+    # --------------------------------------------------------------- input
+
+    def _x(self, x, y):
+        return (self.x_origin[0] + int(x), self.x_origin[1] + int(y))
+
+    def _xdotool(self, *args):
+        _run(["xdotool", *map(str, args)], env=self._env)
+
+    def focus_keyboard(self):
+        """Gives the desktop's X window the keyboard focus unless it (or a window in it) has it.
+
+        Without it, keys that xdotool sends reach no Wine window, and so no
+        hotkey registered with RegisterHotKey.
+        """
+        if not self._desktop_has_focus():
+            self._xdotool("windowfocus", self.x_window)
+            wait_until(self._desktop_has_focus, DEFAULT_TIMEOUT, "X keyboard focus on the Wine desktop")
+
+    def _desktop_has_focus(self):
+        focus = _run(["xdotool", "getwindowfocus"], env=self._env, check=False).stdout.split()
+        if not focus:
+            return False
+        window = int(focus[0])
+        # Walks up from the focused window: the desktop or any window inside it counts.
+        for _ in range(32):
+            if window == self.x_window:
+                return True
+            info = _run(["xwininfo", "-children", "-id", str(window)], env=self._env, check=False)
+            parent = None
+            for line in info.stdout.decode(errors="replace").splitlines():
+                if "Parent window id:" in line:
+                    parent = int(line.split(":")[1].split()[0], 16)
+            if not parent or parent == window:
+                return False
+            window = parent
+        return False
+
+    def move(self, x, y):
+        """Moves the pointer to a desktop point and waits until Windows sees it there."""
+        self._xdotool("mousemove", *self._x(x, y))
+        wait_until(lambda: (lambda c: (c["x"], c["y"]) == (x, y))(self.cursor()), DEFAULT_TIMEOUT,
+                   f"the Wine pointer to reach {x},{y}", interval=0.01)
+
+    def press(self, button=1):
+        self._xdotool("mousedown", button)
+
+    def release(self, button=1):
+        self._xdotool("mouseup", button)
+
+    def click(self, x, y, button=1):
+        self.move(x, y)
+        self._xdotool("click", button)
+
+    def double_click(self, x, y, button=1):
+        self.move(x, y)
+        # Well inside the double-click time of 500 ms, even on a loaded machine.
+        self._xdotool("click", "--repeat", 2, "--delay", 80, button)
+
+    def right_click(self, x, y):
+        self.click(x, y, button=3)
+
+    def drag(self, start, end, steps=10, step_pause=0.03, hold_before=0.0, hold_after=0.0,
+             release=True):
+        """Presses the left button at start, moves to end in steps, lets go there.
+
+        hold_before and hold_after keep the button down before the first and
+        after the last step (in seconds), so that a program sampling on a
+        timer has ticks to do so. With release=False the button stays down.
+        """
+        self.move(*start)
+        self.press()
+        time.sleep(hold_before)
+        (x0, y0), (x1, y1) = start, end
+        for i in range(1, steps + 1):
+            x = x0 + (x1 - x0) * i // steps
+            y = y0 + (y1 - y0) * i // steps
+            self._xdotool("mousemove", *self._x(x, y))
+            time.sleep(step_pause)  # pacing of the gesture, not a wait for a condition
+        self.move(x1, y1)
+        time.sleep(hold_after)
+        if release:
+            self.release()
+
+    def key(self, name, modifiers=()):
+        """Presses and releases a key (an X keysym name: 'F3', 'Escape', 'Return'),
+        with modifiers held ('ctrl', 'shift', 'alt', 'super')."""
+        self.focus_keyboard()
+        self._xdotool("key", "+".join([*modifiers, name]))
+
+    def key_down(self, name):
+        self.focus_keyboard()
+        self._xdotool("keydown", name)
+
+    def key_up(self, name):
+        self._xdotool("keyup", name)
+
+    # ----------------------------------------------------------- clipboard
+
+    def clipboard(self):
+        """The clipboard as Windows programs see it: {'open', 'formats', 'has_text', 'text_hex', 'sequence', ...}.
+
+        Reading from inside Wine is the reliable way: it sees the CF_TEXT
+        bytes exactly, in the program's code page.
+        """
+        return self.probe("clipboard")
+
+    def clipboard_text(self):
+        """The CF_TEXT bytes on the clipboard; None when there is no text."""
+        value = self.clipboard()
+        if not value["open"]:
+            raise HarnessError("the clipboard could not be opened to read it")
+        if not value.get("has_text"):
+            return None
+        return bytes.fromhex(value.get("text_hex", ""))
+
+    def wait_clipboard_text(self, expected, timeout=DEFAULT_TIMEOUT):
+        """Waits until CF_TEXT holds exactly `expected` (bytes)."""
+        return wait_until(lambda: self.clipboard_text() == expected, timeout,
+                          lambda: f"CF_TEXT {expected!r} (it is {self.clipboard_text()!r})")
+
+    def set_clipboard_text(self, data):
+        """Puts CF_TEXT bytes on the clipboard from inside Wine; returns the sequence number."""
+        return self.probe("set-clipboard", data.hex())["sequence"]
+
+    def x_clipboard_get(self, target="UTF8_STRING", timeout=X_COMMAND_TIMEOUT):
+        """The X CLIPBOARD selection as bytes (what Linux programs paste), or None
+        when nobody owns it. Wine converts CF_TEXT to it; an empty CF_TEXT can
+        read back as empty output."""
+        done = _run(["xclip", "-o", "-selection", "clipboard", "-t", target], env=self._env,
+                    timeout=timeout, check=False)
+        return done.stdout if done.returncode == 0 else None
+
+    def x_clipboard_set(self, data, timeout=DEFAULT_TIMEOUT):
+        """Takes the X CLIPBOARD selection with `data` (bytes, UTF-8 text) and
+        waits until Wine reports it as CF_TEXT.
+
+        xclip serves the selection until another program takes it; the
+        harness ends it at stop() at the latest.
+        """
+        for old in self._xclip:
+            if old.poll() is None:
+                old.kill()
+            old.wait(timeout=10)
+        self._xclip.clear()
+        before = self.clipboard()["sequence"]
+        popen = subprocess.Popen(["xclip", "-i", "-quiet", "-selection", "clipboard", "-t", "UTF8_STRING"],
+                                 env=self._env, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
+                                 stderr=subprocess.DEVNULL)
+        self._xclip.append(popen)
+        popen.stdin.write(data)
+        popen.stdin.close()
+        wait_until(lambda: self.x_clipboard_get() == data, timeout, "xclip to own the X clipboard")
+        wait_until(lambda: (lambda c: c["sequence"] != before and c.get("has_text"))(self.clipboard()),
+                   timeout, "Wine to take the X clipboard's text in")
+
+    # ---------------------------------------------------------------- tray
+
+    # Wine's explorer draws the notification-area icons straight into the
+    # taskbar window (Shell_TrayWnd), with no window of their own: from the
+    # right end leftwards, in the order they were added, one slot each of
+    # small-icon size plus a 2-pixel border all round (20 x 20 pixels), the
+    # image centred in its slot. Removing an icon moves the ones added after
+    # it one slot to the right. The tips are shown by a tooltips_class32
+    # window of explorer's, whose text WM_GETTEXT gives.
+
+    def add_tray_icon(self, tip, colour="ff00ff"):
+        """Adds a notification-area icon of one colour with a tip (the hold
+        helper in its tray mode); close() the result to remove it."""
+        return self.hold("tray", ascii_argument(tip), rgb_text(colour))
+
+    def taskbar(self):
+        """The taskbar window (class Shell_TrayWnd) of the desktop."""
+        return self.wait_window(class_name="Shell_TrayWnd", visible=True)
+
+    def taskbar_buttons(self):
+        """{hwnd of a window: its taskbar button node} for every visible taskbar button.
+
+        Wine's taskbar gives each button the handle of its window as control
+        id; the Start button (id 0) is left out.
+        """
+        tree = self.tree(self.taskbar()["hwnd"])
+        return {node["id"]: node for node in tree["children"]
+                if node["class"] == "Button" and node["id"] != 0 and node["visible"]}
+
+    def tray_icons(self):
+        """The occupied notification-area slots, rightmost (first added) first.
+
+        Each is {'index', 'left', 'top', 'width', 'height', 'center'} in
+        desktop coordinates; a slot counts as occupied when any of its pixels
+        differs from the empty taskbar's.
+        """
+        bar = self.taskbar()["rect"]
+        metrics = self.metrics()
+        slot_w = metrics["small_icon_width"] + 4
+        slot_h = metrics["small_icon_height"] + 4
+        rows = self.rect_pixels(bar["left"], bar["top"], bar["width"], bar["height"])
+        background = rows[0][-1]  # the top right corner is never part of an icon
+        top = (bar["height"] - slot_h) // 2
+        slots = []
+        for index in range(bar["width"] // slot_w):
+            right = bar["width"] - index * slot_w
+            left = right - slot_w
+            occupied = any(rows[y][x] != background
+                           for y in range(max(top, 0), min(top + slot_h, bar["height"]))
+                           for x in range(left, right))
+            if not occupied:
+                break
+            slots.append({"index": index, "left": bar["left"] + left, "top": bar["top"] + top,
+                          "width": slot_w, "height": slot_h,
+                          "center": (bar["left"] + left + slot_w // 2, bar["top"] + top + slot_h // 2)})
+        return slots
+
+    def _visible_tip(self):
+        for w in self.find_windows(class_name="tooltips_class32", visible=True):
+            text = self.tree(w["hwnd"])["text"]
+            if text:
+                return text
+        return None
+
+    def tray_tip(self, slot, timeout=DEFAULT_TIMEOUT):
+        """Hovers over a tray slot and returns the tip that the taskbar shows for it."""
+        # Leave every icon first, so that a tip still shown for another one
+        # is not taken for this one's.
+        bar = self.taskbar()["rect"]
+        self.move(bar["left"] + bar["width"] // 2, bar["top"] - 40)
+        wait_until(lambda: not self._visible_tip(), timeout, "the tray tips to hide")
+        self.move(*slot["center"])
+        return wait_until(self._visible_tip, timeout, f"a tip for tray slot {slot['index']}")
+
+    def find_tray_icon(self, tip, timeout=DEFAULT_TIMEOUT, tip_timeout=5.0):
+        """The tray slot whose tip is `tip`; waits for the icon to appear.
+
+        Hovers over each icon in turn, so it moves the pointer.
+        """
+        def look():
+            for slot in self.tray_icons():
+                try:
+                    if self.tray_tip(slot, tip_timeout) == tip:
+                        return slot
+                except WaitTimeout:
+                    continue  # an icon without a tip
+            return None
+        return wait_until(look, timeout, f"a tray icon with the tip {tip!r}", interval=0.2)
+
+
+def _covers(patch, x, y):
+    px, py, pw, ph, _ = patch
+    return px <= x < px + pw and py <= y < py + ph
+
+
+class DesktopTestCase(unittest.TestCase):
+    """A test case whose tests share one WineDesktop, opened for the class.
+
+    A failing test leaves a screenshot and the window list under the
+    artifacts directory, named after the test.
+    """
+
+    desktop = None
+
+    @classmethod
+    def setUpClass(cls):
+        # The file's name, since a test file runs as __main__.
+        module = Path(sys.modules[cls.__module__].__file__).stem.replace("test_", "", 1)
+        cls.desktop = WineDesktop(f"{module}.{cls.__name__}")
+        try:
+            cls.desktop.start()
+        except BaseException:
+            cls.desktop.save_failure_artifacts()
+            cls.desktop.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.desktop.stop()
+
+    def run(self, result=None):
+        # The screenshot must show the moment of the failure, before the
+        # test's clean-ups have closed its windows.
+        method = getattr(self, self._testMethodName)
+
+        @functools.wraps(method)
+        def guarded(*args, **kwargs):
+            try:
+                return method(*args, **kwargs)
+            except unittest.SkipTest:
+                raise
+            except BaseException:
+                if self.desktop is not None:
+                    self.desktop.save_failure_artifacts(self._testMethodName)
+                raise
+
+        setattr(self, self._testMethodName, guarded)
+        return super().run(result)
+
+
+def main():
+    """Runs the test cases of the calling module; the exit status tells CTest."""
+    unittest.main(module="__main__", verbosity=2)

@@ -1,0 +1,53 @@
+// The request that the probe hands to its agent DLL inside another process.
+// Fonts and icons are private to the process that made them, and Wine does
+// not even pass WM_GETFONT between processes, so the probe cannot describe
+// another program's font or icon itself: the agent does it where they live.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace probe {
+
+enum class AgentKind : uint32_t {
+  kWindowFont = 1,  // handle: a window; its WM_GETFONT font
+  kWindowIcon = 2,  // handle: a window; `which` picks the icon or cursor
+  kIcon = 3,        // handle: an icon or cursor
+};
+
+enum class IconSource : uint32_t {
+  kBig = 0,         // WM_GETICON ICON_BIG
+  kSmall = 1,       // WM_GETICON ICON_SMALL
+  kSmall2 = 2,      // WM_GETICON ICON_SMALL2
+  kClassBig = 3,    // GCLP_HICON
+  kClassSmall = 4,  // GCLP_HICONSM
+  kClassCursor = 5, // GCLP_HCURSOR
+};
+
+struct AgentRequest {
+  AgentKind kind;
+  IconSource which;
+  uint64_t handle;
+  // Results. `object` is the font or icon found (0: the window has none).
+  uint32_t ok;
+  uint64_t object;
+  LOGFONTW font;
+  int32_t width;
+  int32_t height;
+  int32_t bits_per_pixel;
+  int32_t hotspot_x;
+  int32_t hotspot_y;
+  int32_t is_icon;
+};
+
+// Describes the object in the calling process; sets request.ok on success.
+// The agent runs it inside the owner; the probe tries it at home first.
+bool DescribeObjectHere(AgentRequest& request);
+
+// The agent's entry point, run by CreateRemoteThread with the address of a
+// request in the target's memory.
+constexpr char kAgentEntryName[] = "DescribeObject";
+constexpr wchar_t kAgentFileName[] = L"probe_agent.dll";
+
+}  // namespace probe

@@ -1,0 +1,51 @@
+// The commands of the probe. Each one reads its arguments, writes one JSON
+// value to `out` and returns true, or returns false with `error` set.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/tools/tool_support.h"
+
+namespace probe {
+
+using Args = std::vector<std::string>;
+
+struct Failure {
+  std::string error;
+};
+
+bool ParseWindow(const std::string& text, HWND& window);
+
+class AgentPool;
+// Writes {handle, readable, width, height, bits_per_pixel, hotspot...} of an
+// icon or cursor of `owner_pid` (null when there is none).
+void WriteIconDescription(tools::Json& out, const char* key, HICON icon, DWORD owner_pid,
+                          AgentPool& agents);
+
+// Windows and controls.
+bool ListWindows(const Args& args, tools::Json& out, Failure& failure);
+bool DumpTree(const Args& args, tools::Json& out, Failure& failure);
+bool ReadCombo(const Args& args, tools::Json& out, Failure& failure);
+bool ReadIcon(const Args& args, tools::Json& out, Failure& failure);
+bool ReadGuiThread(const Args& args, tools::Json& out, Failure& failure);
+
+// The screen and the pointer.
+bool ReadPixels(const Args& args, tools::Json& out, Failure& failure);
+bool ReadRect(const Args& args, tools::Json& out, Failure& failure);
+bool ReadCursor(const Args& args, tools::Json& out, Failure& failure);
+bool ReadMetrics(const Args& args, tools::Json& out, Failure& failure);
+
+// System state shared between programs.
+bool ReadClipboard(const Args& args, tools::Json& out, Failure& failure);
+bool WriteClipboard(const Args& args, tools::Json& out, Failure& failure);
+bool TestHotkeyFree(const Args& args, tools::Json& out, Failure& failure);
+bool TestEventExists(const Args& args, tools::Json& out, Failure& failure);
+bool PostToWindow(const Args& args, tools::Json& out, Failure& failure);
+bool SendToWindow(const Args& args, tools::Json& out, Failure& failure);
+bool KillProcess(const Args& args, tools::Json& out, Failure& failure);
+bool ListProcesses(const Args& args, tools::Json& out, Failure& failure);
+
+}  // namespace probe
