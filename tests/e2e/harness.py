@@ -353,25 +353,46 @@ class WineDesktop:
         self._serial += 1
         return self._work / f"{self._serial:03d}-{name}"
 
-    def start_in_desktop(self, exe, *args):
+    def start_in_desktop(self, exe, *args, env=None, wine_log=None):
         """Starts exe in the desktop through explorer, without waiting for it.
 
         Every process that must share the desktop is started this way, with
         the same desktop name. explorer gives back neither the program's
         exit code nor its output; use launch() for those.
+
+        env adds to the environment of this start only (WINEDEBUG, say);
+        every Windows process it starts inherits it. wine_log names a file
+        for the Unix standard error of those processes, where Wine writes
+        its own debug output.
         """
         command = [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}",
                    to_windows_path(exe) if isinstance(exe, Path) else exe, *map(str, args)]
-        popen = subprocess.Popen(command, env=self._env, stdout=subprocess.DEVNULL,
-                                 stderr=subprocess.DEVNULL)
+        log = open(wine_log, "wb") if wine_log else subprocess.DEVNULL
+        try:
+            popen = subprocess.Popen(command, env={**self._env, **(env or {})},
+                                     stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if wine_log:
+                log.close()  # the child has its own copy
         self._popens.append(popen)
         return popen
 
-    def launch(self, exe, *args, name=None):
-        """Starts a program in the desktop through the launch helper; returns a Program."""
+    def launch(self, exe, *args, name=None, stdout=None, stderr=None, env=None, wine_log=None):
+        """Starts a program in the desktop through the launch helper; returns a Program.
+
+        stdout and stderr name files for the program's own standard output
+        and error (its Windows handles); env and wine_log are as for
+        start_in_desktop.
+        """
         exe = Path(exe)
         result = self.work_path("launch.json")
-        self.start_in_desktop(self.tool("launch"), to_windows_path(result), to_windows_path(exe), *args)
+        options = []
+        if stdout:
+            options += ["--stdout", to_windows_path(stdout)]
+        if stderr:
+            options += ["--stderr", to_windows_path(stderr)]
+        self.start_in_desktop(self.tool("launch"), *options, to_windows_path(result), to_windows_path(exe),
+                              *args, env=env, wine_log=wine_log)
         return Program(self, result, name or exe.name)
 
     def run(self, exe, *args, timeout=PROGRAM_START_TIMEOUT):
@@ -521,6 +542,30 @@ class WineDesktop:
                                f"id={control_id!r}")
         return found[0]
 
+    def popup_menu(self, pid=None, timeout=DEFAULT_TIMEOUT):
+        """The pop-up menu on the screen (of process pid, if given), once it is
+        there: {'hwnd', 'rect', 'items': [{text, id, separator, grayed,
+        checked, has_submenu, rect (screen)}, ...]}. The items are read by the
+        agent DLL inside the menu's process."""
+        def shown():
+            found = self.find_windows(class_name="#32768", visible=True, pid=pid)
+            return found[0] if found else None
+        window = wait_until(shown, timeout, "a pop-up menu")
+        value = self.probe("menu", window["hwnd"])
+        return {"hwnd": window["hwnd"], "rect": window["rect"], "items": value["items"]}
+
+    def wait_no_popup_menu(self, timeout=DEFAULT_TIMEOUT):
+        self.wait_no_window(timeout, class_name="#32768", visible=True)
+
+    def choose_menu_item(self, text, pid=None):
+        """Clicks the item with this text in the pop-up menu on the screen."""
+        menu = self.popup_menu(pid)
+        items = [item for item in menu["items"] if item["text"] == text]
+        if len(items) != 1:
+            raise HarnessError(f"{len(items)} items {text!r} in the menu {[i['text'] for i in menu['items']]}")
+        r = items[0]["rect"]
+        self.click(r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
+
     def combo(self, hwnd):
         """{'items': [...], 'selection': index, 'dropped': bool, ...} of a combo box."""
         return self.probe("combo", hwnd)
@@ -610,58 +655,59 @@ class WineDesktop:
     def _x(self, x, y):
         return (self.x_origin[0] + int(x), self.x_origin[1] + int(y))
 
-    def _xdotool(self, *args):
+    def xdotool(self, *args):
+        """Runs xdotool with these arguments (X coordinates, not desktop ones)."""
         _run(["xdotool", *map(str, args)], env=self._env)
 
     def focus_keyboard(self):
-        """Gives the desktop's X window the keyboard focus unless it (or a window in it) has it.
+        """Gives the X keyboard focus to the window that should get the keys.
 
-        Without it, keys that xdotool sends reach no Wine window, and so no
-        hotkey registered with RegisterHotKey.
+        Wine hands a key to the thread of the X window that has the X focus,
+        so xdotool's keys reach a Windows window only while its own X window
+        (or, for hotkeys alone, any X window of the desktop) has the focus.
+        The target is an open pop-up menu, else the foreground window, else
+        the desktop itself.
         """
-        if not self._desktop_has_focus():
-            self._xdotool("windowfocus", self.x_window)
-            wait_until(self._desktop_has_focus, DEFAULT_TIMEOUT, "X keyboard focus on the Wine desktop")
+        target = self._keyboard_target()
+        if self._x_focus() != target:
+            self.xdotool("windowfocus", target)
+            wait_until(lambda: self._x_focus() == target, DEFAULT_TIMEOUT,
+                       f"the X keyboard focus on X window {target}")
 
-    def _desktop_has_focus(self):
+    def _keyboard_target(self):
+        windows = [w for w in self.windows() if w["visible"] and w["x_window"]]
+        for w in windows:
+            if w["class"] == "#32768":
+                return w["x_window"]
+        for w in windows:
+            if w["foreground"]:
+                return w["x_window"]
+        return self.x_window
+
+    def _x_focus(self):
         focus = _run(["xdotool", "getwindowfocus"], env=self._env, check=False).stdout.split()
-        if not focus:
-            return False
-        window = int(focus[0])
-        # Walks up from the focused window: the desktop or any window inside it counts.
-        for _ in range(32):
-            if window == self.x_window:
-                return True
-            info = _run(["xwininfo", "-children", "-id", str(window)], env=self._env, check=False)
-            parent = None
-            for line in info.stdout.decode(errors="replace").splitlines():
-                if "Parent window id:" in line:
-                    parent = int(line.split(":")[1].split()[0], 16)
-            if not parent or parent == window:
-                return False
-            window = parent
-        return False
+        return int(focus[0]) if focus else None
 
     def move(self, x, y):
         """Moves the pointer to a desktop point and waits until Windows sees it there."""
-        self._xdotool("mousemove", *self._x(x, y))
+        self.xdotool("mousemove", *self._x(x, y))
         wait_until(lambda: (lambda c: (c["x"], c["y"]) == (x, y))(self.cursor()), DEFAULT_TIMEOUT,
                    f"the Wine pointer to reach {x},{y}", interval=0.01)
 
     def press(self, button=1):
-        self._xdotool("mousedown", button)
+        self.xdotool("mousedown", button)
 
     def release(self, button=1):
-        self._xdotool("mouseup", button)
+        self.xdotool("mouseup", button)
 
     def click(self, x, y, button=1):
         self.move(x, y)
-        self._xdotool("click", button)
+        self.xdotool("click", button)
 
     def double_click(self, x, y, button=1):
         self.move(x, y)
         # Well inside the double-click time of 500 ms, even on a loaded machine.
-        self._xdotool("click", "--repeat", 2, "--delay", 80, button)
+        self.xdotool("click", "--repeat", 2, "--delay", 80, button)
 
     def right_click(self, x, y):
         self.click(x, y, button=3)
@@ -681,7 +727,7 @@ class WineDesktop:
         for i in range(1, steps + 1):
             x = x0 + (x1 - x0) * i // steps
             y = y0 + (y1 - y0) * i // steps
-            self._xdotool("mousemove", *self._x(x, y))
+            self.xdotool("mousemove", *self._x(x, y))
             time.sleep(step_pause)  # pacing of the gesture, not a wait for a condition
         self.move(x1, y1)
         time.sleep(hold_after)
@@ -692,14 +738,14 @@ class WineDesktop:
         """Presses and releases a key (an X keysym name: 'F3', 'Escape', 'Return'),
         with modifiers held ('ctrl', 'shift', 'alt', 'super')."""
         self.focus_keyboard()
-        self._xdotool("key", "+".join([*modifiers, name]))
+        self.xdotool("key", "+".join([*modifiers, name]))
 
     def key_down(self, name):
         self.focus_keyboard()
-        self._xdotool("keydown", name)
+        self.xdotool("keydown", name)
 
     def key_up(self, name):
-        self._xdotool("keyup", name)
+        self.xdotool("keyup", name)
 
     # ----------------------------------------------------------- clipboard
 
@@ -770,10 +816,13 @@ class WineDesktop:
     # it one slot to the right. The tips are shown by a tooltips_class32
     # window of explorer's, whose text WM_GETTEXT gives.
 
-    def add_tray_icon(self, tip, colour="ff00ff"):
+    def add_tray_icon(self, tip, colour="ff00ff", menu=False):
         """Adds a notification-area icon of one colour with a tip (the hold
-        helper in its tray mode); close() the result to remove it."""
-        return self.hold("tray", ascii_argument(tip), rgb_text(colour))
+        helper in its tray mode); close() the result to remove it. With
+        menu=True a right click on it opens a pop-up menu ("第一项",
+        "Second", a separator, "退出"; ids 101, 102, 103) and its state
+        records the item chosen."""
+        return self.hold("tray", ascii_argument(tip), rgb_text(colour), *(["menu"] if menu else []))
 
     def taskbar(self):
         """The taskbar window (class Shell_TrayWnd) of the desktop."""
@@ -863,12 +912,15 @@ class DesktopTestCase(unittest.TestCase):
     """
 
     desktop = None
+    # The Unix locale of the desktop; a class may set another one (say
+    # "en_US.UTF-8", whose ANSI code page is 1252) to run outside code page 936.
+    locale = "zh_CN.UTF-8"
 
     @classmethod
     def setUpClass(cls):
         # The file's name, since a test file runs as __main__.
         module = Path(sys.modules[cls.__module__].__file__).stem.replace("test_", "", 1)
-        cls.desktop = WineDesktop(f"{module}.{cls.__name__}")
+        cls.desktop = WineDesktop(f"{module}.{cls.__name__}", locale=cls.locale)
         try:
             cls.desktop.start()
         except BaseException:

@@ -4,7 +4,7 @@ clicks and drags reach the window under the pointer."""
 import time
 
 import harness
-from harness import DesktopTestCase, wait_until
+from harness import DesktopTestCase, read_json, to_windows_path, wait_until
 
 
 class PointerTest(DesktopTestCase):
@@ -59,6 +59,29 @@ class ButtonTest(DesktopTestCase):
         self.desktop.click(400, 400)
         time.sleep(0.5)  # nothing to wait for: the absence of an event
         self.assertEqual(self.target.state()["button_downs"], 0)
+
+
+class KeyboardTest(DesktopTestCase):
+    def setUp(self):
+        ready = self.desktop.work_path("form.json")
+        self.program = self.desktop.launch(self.desktop.tool("sample_form"), to_windows_path(ready))
+        self.addCleanup(self.program.kill)
+        self.form = wait_until(lambda: read_json(ready), harness.PROGRAM_START_TIMEOUT, "sample_form")
+
+    def check_state(self):
+        return self.desktop.find_control(self.desktop.tree(self.form["hwnd"]), control_id=103)["check"]
+
+    def test_keys_reach_the_focused_control_of_the_foreground_window(self):
+        box = self.desktop.find_control(self.desktop.tree(self.form["hwnd"]), control_id=103)
+        r = box["screen_rect"]
+        self.desktop.click(r["left"] + 8, r["top"] + r["height"] // 2)
+        wait_until(lambda: self.check_state() == 1, harness.DEFAULT_TIMEOUT, "the click to check the box")
+        self.assertEqual(self.desktop.gui_thread(self.form["hwnd"])["focus"], box["hwnd"])
+        # Even with the X focus taken elsewhere, key() sends the key to the
+        # foreground window: the space bar toggles the focused check box.
+        self.desktop.xdotool("windowfocus", self.desktop.x_window)
+        self.desktop.key("space")
+        wait_until(lambda: self.check_state() == 0, harness.DEFAULT_TIMEOUT, "the space bar to uncheck it")
 
 
 if __name__ == "__main__":

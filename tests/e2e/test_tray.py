@@ -8,8 +8,8 @@ from harness import (DesktopTestCase, WM_LBUTTONDBLCLK, WM_LBUTTONDOWN, WM_LBUTT
 
 
 class TrayTest(DesktopTestCase):
-    def add_icon(self, tip, colour):
-        icon = self.desktop.add_tray_icon(tip, colour)
+    def add_icon(self, tip, colour, menu=False):
+        icon = self.desktop.add_tray_icon(tip, colour, menu)
         self.addCleanup(icon.close)
         self.assertTrue(icon.state()["held"])
         return icon
@@ -69,6 +69,45 @@ class TrayTest(DesktopTestCase):
         state = icon.wait_state(lambda s: s["callbacks"].count(WM_LBUTTONUP) == 2, message="two releases")
         clicks = [c for c in state["callbacks"] if c != harness.WM_MOUSEMOVE]
         self.assertEqual(clicks, [WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP])
+
+
+class TrayMenuTest(DesktopTestCase):
+    def setUp(self):
+        self.icon = self.desktop.add_tray_icon("with a menu", "00ffff", menu=True)
+        self.addCleanup(self.icon.close)
+        self.slot = self.desktop.find_tray_icon("with a menu")
+
+    def open_menu(self):
+        self.desktop.right_click(*self.slot["center"])
+        self.icon.wait_state(lambda s: s["menu_open"], message="the menu to open")
+        return self.desktop.popup_menu(pid=self.icon.program.pid)
+
+    def test_the_menu_s_items_are_read_in_order(self):
+        menu = self.open_menu()
+        self.assertEqual([(i["text"], i["id"], i["separator"]) for i in menu["items"]],
+                         [("第一项", 101, False), ("Second", 102, False), ("", 0, True), ("退出", 103, False)])
+        for item in menu["items"]:
+            # Each item lies inside the menu window, one below the other.
+            self.assertGreaterEqual(item["rect"]["top"], menu["rect"]["top"])
+            self.assertLessEqual(item["rect"]["bottom"], menu["rect"]["bottom"])
+        tops = [i["rect"]["top"] for i in menu["items"]]
+        self.assertEqual(tops, sorted(tops))
+        self.desktop.key("Escape")
+        self.desktop.wait_no_popup_menu()
+        self.assertEqual(self.icon.wait_state(lambda s: not s["menu_open"])["chosen"], 0)
+
+    def test_a_click_on_an_item_chooses_it(self):
+        self.open_menu()
+        self.desktop.choose_menu_item("退出", pid=self.icon.program.pid)
+        state = self.icon.wait_state(lambda s: not s["menu_open"], message="the menu to close")
+        self.assertEqual(state["chosen"], 103)
+        self.desktop.wait_no_popup_menu()
+
+    def test_a_click_outside_closes_the_menu_without_a_choice(self):
+        self.open_menu()
+        self.desktop.click(300, 300)
+        state = self.icon.wait_state(lambda s: not s["menu_open"], message="the menu to close")
+        self.assertEqual(state["chosen"], 0)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,13 @@
 //   f3                        registers F3 without modifiers and counts the
 //                             WM_HOTKEY messages it gets
 //   clipboard                 opens the clipboard and keeps it open
-//   tray <tip> [<RRGGBB>]     adds a notification-area icon of one solid
+//   tray <tip> [<RRGGBB> [menu]]
+//                             adds a notification-area icon of one solid
 //                             colour with that tip and records its callbacks;
-//                             a tip "hex:<UTF-8 in hex>" is decoded first
+//                             a tip "hex:<UTF-8 in hex>" is decoded first.
+//                             With "menu", a right click opens a pop-up menu
+//                             ("第一项", "Second", a separator, "退出") and the
+//                             chosen item's id (101, 102, 103) is recorded
 //   capture <x> <y> <w> <h>   a window that takes the mouse capture when the
 //                             left button is pressed on it, as a drag source
 //                             does, and releases it on the button's release
@@ -40,6 +44,9 @@ constexpr UINT_PTR kStealTimerId = 2;
 constexpr UINT kUntilPollMs = 50;
 constexpr size_t kMaxRecordedCallbacks = 256;
 constexpr int kIconSize = 16;
+constexpr UINT kMenuFirstId = 101;
+constexpr UINT kMenuSecondId = 102;
+constexpr UINT kMenuExitId = 103;
 
 enum class Mode { kF3, kClipboard, kTray, kCapture, kStealCapture };
 
@@ -62,6 +69,10 @@ struct State {
   bool victim_lost_capture = false;
   bool released = false;
   HICON tray_icon = nullptr;
+  bool tray_menu = false;
+  bool menu_open = false;
+  long long menu_opened = 0;
+  long long chosen = 0;
 };
 
 State g_state;
@@ -83,6 +94,8 @@ void WriteState() {
       out.Key("icon_id").Number(kTrayIconId).Key("callbacks").BeginArray();
       for (const long long code : s.tray_callbacks) out.Number(code);
       out.EndArray();
+      out.Key("menu_open").Bool(s.menu_open).Key("menu_opened").Number(s.menu_opened);
+      out.Key("chosen").Number(s.chosen);
       break;
     case Mode::kCapture:
     case Mode::kStealCapture:
@@ -206,8 +219,33 @@ void StealCapture() {
   g_state.held = g_state.has_capture;
 }
 
+// The tray menu as programs show it: brought to the foreground first, so
+// that a click elsewhere closes it, and the choice returned, not posted.
+void ShowTrayMenu() {
+  HMENU menu = CreatePopupMenu();
+  if (menu == nullptr) return;
+  (void)AppendMenuW(menu, MF_STRING, kMenuFirstId, L"第一项");
+  (void)AppendMenuW(menu, MF_STRING, kMenuSecondId, L"Second");
+  (void)AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  (void)AppendMenuW(menu, MF_STRING, kMenuExitId, L"退出");
+  POINT cursor = {};
+  (void)GetCursorPos(&cursor);
+  (void)SetForegroundWindow(g_state.window);
+  g_state.menu_open = true;
+  ++g_state.menu_opened;
+  WriteState();
+  const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
+                                     cursor.x, cursor.y, 0, g_state.window, nullptr);
+  g_state.menu_open = false;
+  if (chosen != 0) g_state.chosen = chosen;
+  WriteState();
+  (void)DestroyMenu(menu);
+}
+
 void OnTimer(WPARAM id) {
   if (id == kUntilTimerId && tools::FileExists(g_state.until_path)) {
+    // This timer also fires inside an open menu's own message loop.
+    if (g_state.menu_open) (void)EndMenu();
     Release();
     g_state.released = true;
     WriteState();
@@ -245,6 +283,7 @@ LRESULT CALLBACK HoldProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
         g_state.tray_callbacks.push_back(static_cast<long long>(lparam));
         WriteState();
       }
+      if (g_state.tray_menu && lparam == WM_RBUTTONUP && !g_state.menu_open) ShowTrayMenu();
       return 0;
     case WM_LBUTTONDOWN:
       OnButton(true);
@@ -332,6 +371,8 @@ bool Hold(HINSTANCE instance, const std::vector<std::string>& args, size_t first
     if (args.size() <= rest) return false;
     long long rgb = 0x00ff00ff;
     if (args.size() > rest + 1 && !tools::ParseInteger("0x" + args[rest + 1], rgb)) return false;
+    if (args.size() > rest + 2 && args[rest + 2] != "menu") return false;
+    g_state.tray_menu = args.size() > rest + 2;
     g_state.mode = Mode::kTray;
     g_state.window = CreateHoldWindow(instance, false, rect, RGB(0, 0, 0));
     if (g_state.window == nullptr) return false;

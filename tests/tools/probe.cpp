@@ -9,11 +9,15 @@
 //       idle too long; renews the file "heartbeat" every second meanwhile.
 //
 // Commands: windows; tree <hwnd> [fonts]; combo <hwnd>; icon <hwnd>;
-// gui <hwnd>; pixels <x> <y>...; rect <x> <y> <w> <h>; cursor [shape];
-// metrics; clipboard; set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]];
-// event <name>; post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
-// processes. "fonts", "shape" and "icon" load probe_agent.dll into the
+// menu <hwnd of a #32768 window>; gui <hwnd>; pixels <x> <y>...;
+// rect <x> <y> <w> <h>; cursor [shape]; metrics; clipboard;
+// set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]]; event <name>;
+// post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
+// processes. "fonts", "shape", "icon" and "menu" load probe_agent.dll into the
 // window's process for the moment of the command.
+// tray-delete <hwnd> <uid> removes a notification-area icon as the shell
+// forgetting it would; broadcast <msg number or registered name> [<w> <l>]
+// posts to every top-level window.
 //
 // Output goes to files, since a program started through "explorer
 // /desktop=..." has no standard output that reaches the caller.
@@ -40,6 +44,7 @@ constexpr NamedCommand kCommands[] = {
     {"tree", DumpTree},
     {"combo", ReadCombo},
     {"icon", ReadIcon},
+    {"menu", ReadMenu},
     {"gui", ReadGuiThread},
     {"pixels", ReadPixels},
     {"rect", ReadRect},
@@ -53,6 +58,8 @@ constexpr NamedCommand kCommands[] = {
     {"send", SendToWindow},
     {"kill", KillProcess},
     {"processes", ListProcesses},
+    {"tray-delete", DeleteTrayIcon},
+    {"broadcast", BroadcastMessage},
 };
 
 constexpr DWORD kServePollMs = 5;

@@ -14,6 +14,7 @@ enum class AgentKind : uint32_t {
   kWindowFont = 1,  // handle: a window; its WM_GETFONT font
   kWindowIcon = 2,  // handle: a window; `which` picks the icon or cursor
   kIcon = 3,        // handle: an icon or cursor
+  kMenu = 4,        // handle: a pop-up menu window (class #32768); its items
 };
 
 enum class IconSource : uint32_t {
@@ -23,6 +24,18 @@ enum class IconSource : uint32_t {
   kClassBig = 3,    // GCLP_HICON
   kClassSmall = 4,  // GCLP_HICONSM
   kClassCursor = 5, // GCLP_HCURSOR
+};
+
+constexpr int kMaxMenuItems = 32;
+constexpr int kMaxMenuText = 64;
+
+struct AgentMenuItem {
+  uint32_t id;
+  uint32_t type;   // MFT_* flags
+  uint32_t state;  // MFS_* flags
+  uint32_t has_submenu;
+  RECT rect;       // in screen coordinates, empty when unknown
+  wchar_t text[kMaxMenuText];
 };
 
 struct AgentRequest {
@@ -39,6 +52,8 @@ struct AgentRequest {
   int32_t hotspot_x;
   int32_t hotspot_y;
   int32_t is_icon;
+  uint32_t menu_item_count;
+  AgentMenuItem menu_items[kMaxMenuItems];
 };
 
 // Describes the object in the calling process; sets request.ok on success.

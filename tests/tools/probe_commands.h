@@ -30,6 +30,7 @@ bool ListWindows(const Args& args, tools::Json& out, Failure& failure);
 bool DumpTree(const Args& args, tools::Json& out, Failure& failure);
 bool ReadCombo(const Args& args, tools::Json& out, Failure& failure);
 bool ReadIcon(const Args& args, tools::Json& out, Failure& failure);
+bool ReadMenu(const Args& args, tools::Json& out, Failure& failure);
 bool ReadGuiThread(const Args& args, tools::Json& out, Failure& failure);
 
 // The screen and the pointer.
@@ -47,5 +48,9 @@ bool PostToWindow(const Args& args, tools::Json& out, Failure& failure);
 bool SendToWindow(const Args& args, tools::Json& out, Failure& failure);
 bool KillProcess(const Args& args, tools::Json& out, Failure& failure);
 bool ListProcesses(const Args& args, tools::Json& out, Failure& failure);
+// Removes a window's notification-area icon as its owner would (NIM_DELETE).
+bool DeleteTrayIcon(const Args& args, tools::Json& out, Failure& failure);
+// Posts a message, by number or by registered name, to every top-level window.
+bool BroadcastMessage(const Args& args, tools::Json& out, Failure& failure);
 
 }  // namespace probe

@@ -1,8 +1,10 @@
 // State that programs share on one desktop: the clipboard, hotkeys, named
-// events, processes; and a way to send a window a message.
+// events, processes, notification-area icons; and ways to send a window a
+// message.
 #include "tests/tools/probe_commands.h"
 
 // tlhelp32.h needs the types of windows.h, which probe_commands.h brings.
+#include <shellapi.h>
 #include <tlhelp32.h>
 
 #include <cstdint>
@@ -247,6 +249,40 @@ bool ListProcesses(const Args&, tools::Json& out, Failure& failure) {
   }
   out.EndArray();
   (void)CloseHandle(snapshot);
+  return true;
+}
+
+bool DeleteTrayIcon(const Args& args, tools::Json& out, Failure& failure) {
+  HWND window = nullptr;
+  long long id = 0;
+  if (args.size() != 2 || !ParseWindow(args[0], window) || !tools::ParseInteger(args[1], id)) {
+    failure.error = "usage: tray-delete <hwnd> <icon id>";
+    return false;
+  }
+  // The shell knows an icon by its window and id only, whoever asks: this is
+  // how an icon is lost when the shell forgets it.
+  NOTIFYICONDATAW data = {};
+  data.cbSize = sizeof data;
+  data.hWnd = window;
+  data.uID = static_cast<UINT>(id);
+  out.BeginObject().Key("deleted").Bool(Shell_NotifyIconW(NIM_DELETE, &data) != 0).EndObject();
+  return true;
+}
+
+bool BroadcastMessage(const Args& args, tools::Json& out, Failure& failure) {
+  long long number = 0, w = 0, l = 0;
+  if ((args.size() != 1 && args.size() != 3) ||
+      (args.size() == 3 && (!tools::ParseInteger(args[1], w) || !tools::ParseInteger(args[2], l)))) {
+    failure.error = "usage: broadcast <message number or registered name> [<wparam> <lparam>]";
+    return false;
+  }
+  // A name is a registered message, such as the shell's "TaskbarCreated".
+  const UINT message = tools::ParseInteger(args[0], number)
+                           ? static_cast<UINT>(number)
+                           : RegisterWindowMessageW(tools::FromUtf8(args[0]).c_str());
+  const bool posted = message != 0 && PostMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(w),
+                                                   static_cast<LPARAM>(l)) != 0;
+  out.BeginObject().Key("message").Number(message).Key("posted").Bool(posted).EndObject();
   return true;
 }
 

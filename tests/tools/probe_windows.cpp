@@ -1,6 +1,7 @@
-// Window inspection: top-level windows, child trees, combo box items, icons
-// and the GUI state of a window's thread.
+// Window inspection: top-level windows, child trees, combo box items, icons,
+// pop-up menus and the GUI state of a window's thread.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "tests/tools/probe_commands.h"
@@ -229,6 +230,9 @@ BOOL CALLBACK WriteTopLevel(HWND window, LPARAM context) {
   out.Key("owner").Handle(GetWindow(window, GW_OWNER));
   out.Key("foreground").Bool(GetForegroundWindow() == window);
   out.Key("taskbar_button").Bool(GuessTaskbarButton(window, exstyle));
+  // Wine's X11 driver keeps the X window of each top-level window in this
+  // property; the harness gives it the X focus so that keys reach it.
+  out.Key("x_window").Handle(GetPropW(window, L"__wine_x11_whole_window"));
   out.EndObject();
   return TRUE;
 }
@@ -330,6 +334,41 @@ bool ReadIcon(const Args& args, tools::Json& out, Failure& failure) {
   WriteWindowIcon(out, "class_small", window, IconSource::kClassSmall, agents);
   WriteWindowIcon(out, "class_cursor", window, IconSource::kClassCursor, agents);
   out.EndObject();
+  return true;
+}
+
+bool ReadMenu(const Args& args, tools::Json& out, Failure& failure) {
+  HWND window = nullptr;
+  if (args.size() != 1 || !ParseWindow(args[0], window)) {
+    failure.error = "usage: menu <hwnd of a pop-up menu window>";
+    return false;
+  }
+  // The request is large (the items' texts): keep it off the stack.
+  auto request = std::make_unique<AgentRequest>();
+  *request = {};
+  request->kind = AgentKind::kMenu;
+  request->handle = reinterpret_cast<uintptr_t>(window);
+  AgentPool agents;
+  bool via_agent = false;
+  if (!agents.Describe(ProcessOf(window), *request, via_agent)) {
+    failure.error = "the menu of that window cannot be read";
+    return false;
+  }
+  out.BeginObject().Key("menu").Number(static_cast<long long>(request->object));
+  out.Key("items").BeginArray();
+  for (uint32_t i = 0; i < request->menu_item_count; ++i) {
+    const AgentMenuItem& item = request->menu_items[i];
+    out.BeginObject();
+    out.Key("text").String(tools::ToUtf8(item.text));
+    out.Key("id").Number(item.id).Key("type").Number(item.type).Key("state").Number(item.state);
+    out.Key("separator").Bool((item.type & MFT_SEPARATOR) != 0);
+    out.Key("grayed").Bool((item.state & MFS_GRAYED) != 0);
+    out.Key("checked").Bool((item.state & MFS_CHECKED) != 0);
+    out.Key("has_submenu").Bool(item.has_submenu != 0);
+    WriteRect(out, "rect", item.rect);
+    out.EndObject();
+  }
+  out.EndArray().EndObject();
   return true;
 }
 
