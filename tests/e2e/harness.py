@@ -256,6 +256,7 @@ class WineDesktop:
         env = dict(os.environ)
         prefix = env.get("TINTORA_WINEPREFIX") or env.get("WINEPREFIX") or str(REPO_ROOT / "build" / "wine-prefix")
         env["WINEPREFIX"] = prefix
+        self.prefix = Path(prefix)  # the Wine prefix: its drive_c holds Wine's own programs
         env.setdefault("WINEDEBUG", "-all")
         env.setdefault("WINEDLLOVERRIDES", "mscoree,mshtml=")
         if self._locale:

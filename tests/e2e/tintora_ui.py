@@ -1,0 +1,263 @@
+"""Tintora's two windows and its notification-area icon as a user meets them,
+for the end-to-end tests of quick mode, the tray and whole sessions.
+
+The controls are found by where the forms put them (their rectangles in the
+parent's client area), never by anything the program reports about itself.
+"""
+
+import time
+
+import harness
+from harness import wait_until
+
+WM_CLOSE = 0x0010
+WM_QUERYENDSESSION = 0x0011
+WM_NCHITTEST = 0x0084
+WM_SYSCOMMAND = 0x0112
+WM_HOTKEY = 0x0312
+SC_MINIMIZE = 0xF020
+HTCLOSE = 20
+HTMINBUTTON = 8
+
+WS_BORDER = 0x00800000
+WS_DLGFRAME = 0x00400000
+WS_THICKFRAME = 0x00040000
+WS_POPUP = 0x80000000
+
+FIRST_HOTKEY_ID = 33001
+TRAY_TIP = "Tintora"
+QUICK_OFF = "F3 开始"
+QUICK_ON = "F3 结束"
+TRAY_MENU = ["屏幕取色", "主界面", "更新 提取码:[k7mw]", "退出"]
+
+# (left, top, width, height) in the parent's client area, from the forms.
+PICK_BOX = (8, 8, 80, 80)            # 取色窗口
+SWATCH = (8, 96, 80, 97)             # 颜色
+QUICK_BUTTON = (8, 20, 72, 24)       # 按钮7, in the group box 分组框1
+HOTKEY_STATUS = (22, 47, 53, 20)     # 透明标签9, beside it
+AUTO_COPY = (344, 31, 75, 40)        # 选择框2
+FIELD_TOPS = {8: "red", 40: "Green", 72: "Blue", 104: "Hex", 137: "Dec", 169: "Rgb"}
+COPY_BUTTON_TOPS = {"red": 7, "Green": 39, "Blue": 71, "Hex": 103, "Dec": 136, "Rgb": 168}
+PREVIEW_SIZE = 86
+TIPS = (11, 56, 64, 16)
+HINT = (11, 71, 64, 16)              # 透明标签1, "F3键结束"
+BLANK_GREY = (240, 240, 240)         # every pixel of BlankPicture
+
+# How long nothing must happen before a test believes it never will. Used
+# only where a test shows that something does not happen.
+SETTLE = 0.6
+
+
+def rect_of(node):
+    r = node["rect"]
+    return (r["left"], r["top"], r["width"], r["height"])
+
+
+def centre(node):
+    r = node["screen_rect"]
+    return (r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
+
+
+def hex_text(rgb):
+    """The program's hexadecimal form: # and each component without leading zeros."""
+    return "#" + "".join("%X" % c for c in rgb)
+
+
+def rgb_text(rgb):
+    return "%d,%d,%d" % tuple(rgb)
+
+
+def dec_text(rgb):
+    r, g, b = rgb
+    return str(r + g * 256 + b * 65536)
+
+
+def texts_of(rgb):
+    """The six fields as a pick of this colour leaves them."""
+    r, g, b = rgb
+    return {"red": str(r), "Green": str(g), "Blue": str(b), "Hex": hex_text(rgb),
+            "Dec": dec_text(rgb), "Rgb": rgb_text(rgb)}
+
+
+class Patch:
+    """A colour patch of the screen: x, y, width, height and colour."""
+
+    def __init__(self, x, y, w, h, rgb):
+        self.x, self.y, self.w, self.h, self.rgb = x, y, w, h, tuple(rgb)
+
+    def as_fixture(self):
+        return (self.x, self.y, self.w, self.h, "%02x%02x%02x" % self.rgb)
+
+    @property
+    def centre(self):
+        return (self.x + self.w // 2, self.y + self.h // 2)
+
+
+def show_patches(test, patches):
+    fixture = test.desktop.show_patches([p.as_fixture() for p in patches])
+    test.addCleanup(fixture.close)
+    return fixture
+
+
+class Tintora:
+    """One running Tintora.exe: its main window, preview window and tray icon."""
+
+    def __init__(self, desktop, program, hwnd):
+        self.d = desktop
+        self.program = program
+        self.hwnd = hwnd
+        self._slot = None
+
+    @classmethod
+    def start(cls, test, **launch_options):
+        """Launches the program; returns once its main window is shown."""
+        d = test.desktop
+        program = d.launch(d.build / "Tintora.exe", **launch_options)
+        test.addCleanup(lambda: program.kill() if program.is_running() else None)
+        window = d.wait_window(title="Tintora", pid=program.pid, class_name="TintoraForm", visible=True)
+        return cls(d, program, window["hwnd"])
+
+    # ------------------------------------------------------- main window
+
+    def window(self):
+        return self.d.window(self.hwnd)
+
+    def tree(self):
+        return self.d.tree(self.hwnd)
+
+    def control(self, rect, tree=None):
+        """The one control of the main window with this rectangle."""
+        found = self.d.find_controls(tree or self.tree(),
+                                     lambda n: rect_of(n) == rect and n["hwnd"] != self.hwnd)
+        if len(found) != 1:
+            raise harness.HarnessError(f"{len(found)} controls at {rect}")
+        return found[0]
+
+    def fields(self, tree=None):
+        edits = self.d.find_controls(tree or self.tree(),
+                                     lambda n: n["class"] == "Edit" and n["rect"]["left"] == 180)
+        return {FIELD_TOPS[n["rect"]["top"]]: n["text"] for n in edits if n["rect"]["top"] in FIELD_TOPS}
+
+    def wait_fields(self, rgb, message=None):
+        want = texts_of(rgb)
+        what = message or "the fields"
+        return wait_until(lambda: self.fields() == want,
+                          message=lambda: f"{what} to show {want} (they show {self.fields()})")
+
+    def quick_caption(self):
+        return self.control(QUICK_BUTTON)["text"]
+
+    def hotkey_status(self):
+        return self.control(HOTKEY_STATUS)["text"]
+
+    def click_control(self, rect):
+        self.d.click(*centre(self.control(rect)))
+
+    def click_quick_button(self):
+        self.click_control(QUICK_BUTTON)
+
+    def click_copy_button(self, field):
+        tree = self.tree()
+        button = self.d.find_controls(tree, lambda n: n["class"] == "Button" and n["rect"]["left"] == 280
+                                      and n["rect"]["top"] == COPY_BUTTON_TOPS[field])
+        self.d.click(*centre(button[0]))
+
+    def set_auto_copy(self, on):
+        box = self.control(AUTO_COPY)
+        if box["check"] != int(on):
+            r = box["screen_rect"]
+            self.d.click(r["left"] + 6, r["top"] + r["height"] // 2)
+            wait_until(lambda: self.control(AUTO_COPY)["check"] == int(on), message="auto-copy to change")
+
+    def pick_box_centre(self):
+        return centre(self.control(PICK_BOX))
+
+    def pick_box_is_blank(self):
+        """Whether 取色窗口 shows BlankPicture (its middle all #F0F0F0)."""
+        x, y = self.pick_box_centre()
+        rows = self.d.rect_pixels(x - 12, y - 10, 24, 20)
+        return all(p == BLANK_GREY for row in rows for p in row)
+
+    def post(self, message, wparam=0, lparam=0):
+        return self.d.probe("post", self.hwnd, message, wparam, lparam)
+
+    def post_hotkey(self, *identifiers):
+        """WM_HOTKEY with these identifiers, in order, as Windows posts it for F3."""
+        self.d.probe_many(*[("post", self.hwnd, WM_HOTKEY, i, 0x720000) for i in identifiers])
+
+    def is_visible(self):
+        return self.window()["visible"]
+
+    def wait_visible(self, visible):
+        return wait_until(lambda: (lambda w: w if w["visible"] == visible else None)(self.window()),
+                          message=f"the main window to be {'shown' if visible else 'hidden'}")
+
+    def frame_button(self, hit):
+        """A point of the main window's title bar where WM_NCHITTEST answers `hit`."""
+        r = self.window()["rect"]
+        y = r["top"] + 12
+        xs = range(r["right"] - 1, r["left"] + r["width"] // 2, -1)
+        answers = self.d.probe_many(*[("send", self.hwnd, WM_NCHITTEST, 0, (y << 16) | x) for x in xs])
+        hits = [x for x, answer in zip(xs, answers) if answer["result"] == hit]
+        if not hits:
+            raise harness.HarnessError(f"no point of the title bar answers {hit}")
+        return (hits[len(hits) // 2], y)  # the middle of the button
+
+    # ------------------------------------------------------- quick mode
+
+    def preview(self):
+        """The preview window (untitled, 86 x 86, of this process), or None."""
+        found = [w for w in self.d.find_windows(pid=self.program.pid, class_name="TintoraForm", title="")
+                 if w["rect"]["width"] == PREVIEW_SIZE and w["rect"]["height"] == PREVIEW_SIZE]
+        if len(found) > 1:
+            raise harness.HarnessError(f"{len(found)} preview windows")
+        return found[0] if found else None
+
+    def wait_quick_mode(self, on, message=None):
+        """Waits until 按钮7 and the preview window both tell quick mode is on (or off)."""
+        def settled():
+            preview = self.preview()
+            caption = self.quick_caption()
+            if on and caption == QUICK_ON and preview and preview["visible"]:
+                return preview
+            return (not on) and caption == QUICK_OFF and preview is None
+        return wait_until(settled, message=message or f"quick mode to be {'on' if on else 'off'}")
+
+    def assert_quick_mode_stays(self, test, on):
+        time.sleep(SETTLE)  # nothing to wait for: no toggle may come
+        test.assertEqual(self.quick_caption(), QUICK_ON if on else QUICK_OFF)
+        test.assertEqual(self.preview() is not None, on)
+
+    def preview_labels(self, preview):
+        tree = self.d.tree(preview["hwnd"])
+        labels = {rect_of(n): n["text"]
+                  for n in self.d.find_controls(tree, lambda n: rect_of(n) in (TIPS, HINT))}
+        return labels.get(TIPS), labels.get(HINT)
+
+    def wait_preview_at(self, x, y):
+        """Waits until the preview's top-left corner stands at pointer + (5, 5)."""
+        def placed():
+            preview = self.preview()
+            corner = preview and (preview["rect"]["left"], preview["rect"]["top"])
+            return preview if corner == (x + 5, y + 5) else None
+        return wait_until(placed, message=lambda: f"the preview at {x + 5},{y + 5} (it is {self.preview()})")
+
+    # ------------------------------------------------------- tray
+
+    def tray_slot(self):
+        """Tintora's slot in the notification area, found by its tip once."""
+        if self._slot is None:
+            self._slot = self.d.find_tray_icon(TRAY_TIP)
+        return self._slot
+
+    def open_tray_menu(self):
+        self.d.right_click(*self.tray_slot()["center"])
+        return self.d.popup_menu(pid=self.program.pid)
+
+    def choose_from_tray(self, text):
+        self.open_tray_menu()
+        self.d.choose_menu_item(text, pid=self.program.pid)
+        self.d.wait_no_popup_menu()
+
+    def double_click_tray(self):
+        self.d.double_click(*self.tray_slot()["center"])
