@@ -53,12 +53,9 @@ LRESULT OnSetFont(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-}  // namespace
-
-LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+// What both kinds of label do alike: keep their font.
+LRESULT CommonLabelMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case kLabelFeedbackMessage:
-      return OnFeedback(hwnd, wparam, lparam);
     case WM_SETFONT:
       return OnSetFont(hwnd, wparam, lparam);
     case WM_GETFONT:
@@ -66,6 +63,13 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }
+}
+
+}  // namespace
+
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == kLabelFeedbackMessage) return OnFeedback(hwnd, wparam, lparam);
+  return CommonLabelMessage(hwnd, message, wparam, lparam);
 }
 
 LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -79,12 +83,8 @@ LRESULT CALLBACK TransparentLabelProc(HWND hwnd, UINT message, WPARAM wparam, LP
       // Mouse input passes to whatever lies beneath, so a press on the words
       // inside a picture box is a press on the box.
       return HTTRANSPARENT;
-    case WM_SETFONT:
-      return OnSetFont(hwnd, wparam, lparam);
-    case WM_GETFONT:
-      return static_cast<LRESULT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     default:
-      return DefWindowProcW(hwnd, message, wparam, lparam);
+      return CommonLabelMessage(hwnd, message, wparam, lparam);
   }
 }
 

@@ -1,0 +1,69 @@
+#include "platform/shell/tray_icon.h"
+
+#include <cstring>
+
+#include "platform/win/private_messages.h"
+
+namespace tintora {
+
+namespace {
+
+bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
+
+// The tip's first kTrayTipMaxBytes bytes, less a lead byte whose trail byte
+// the cut took away (the shell would show it as a stray character).
+std::string CutTip(TextView tip) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(tip.Data());
+  const std::size_t length = tip.Length();
+  std::size_t kept = 0;
+  while (kept < length) {
+    const std::size_t step = IsGbkLeadByte(bytes[kept]) && kept + 1 < length ? 2 : 1;
+    if (kept + step > kTrayTipMaxBytes) break;
+    kept += step;
+  }
+  return std::string(tip.Data(), kept);
+}
+
+}  // namespace
+
+void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
+  tip_ = CutTip(tip);
+  if (icon_) {
+    Notify(new_icon ? NIM_MODIFY : NIM_DELETE, window, new_icon.Get());
+  } else if (new_icon) {
+    Notify(NIM_ADD, window, new_icon.Get());
+  }
+  // Only now, with the shell showing the new icon or none, may the old go.
+  icon_ = std::move(new_icon);
+  if (!icon_) tip_.clear();
+}
+
+void TrayIcon::Remove(HWND window) { Set(window, Icon(), TextView()); }
+
+void TrayIcon::OnTaskbarCreated(HWND window) {
+  if (icon_) Notify(NIM_ADD, window, icon_.Get());
+}
+
+void TrayIcon::Notify(DWORD message, HWND window, HICON icon) const {
+  NOTIFYICONDATAA data;
+  std::memset(&data, 0, sizeof data);
+  // The first layout of the record: every shell since Windows 95 takes it.
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = window;
+  data.uID = kTrayIconId;
+  std::memcpy(data.szTip, tip_.data(), tip_.size());
+  if (icon) {
+    data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
+    data.hIcon = icon;
+    data.uCallbackMessage = kTrayNotifyMessage;
+  }
+  // A refusing shell (no taskbar yet) is not reported; the program runs on.
+  (void)notify_(message, &data);
+}
+
+UINT TaskbarCreatedMessage() {
+  static const UINT message = RegisterWindowMessageW(L"TaskbarCreated");
+  return message;
+}
+
+}  // namespace tintora
