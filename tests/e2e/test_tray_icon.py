@@ -2,6 +2,7 @@
 window, closing to the tray, the exit command, the icon's return when the
 shell forgets it, and a log-off query."""
 
+import stat
 import sys
 import time
 from pathlib import Path
@@ -16,6 +17,8 @@ RED = Patch(700, 40, 100, 100, (255, 0, 0))
 LIME = Patch(700, 160, 100, 100, (5, 255, 0))
 ENDSESSION_LOGOFF = 0x80000000
 TRAY_ICON_ID = 100
+# Where the program publishes its releases.
+UPDATE_PAGE = "https://github.com/tintora/tintora/releases"
 
 
 def process_names(desktop):
@@ -148,6 +151,40 @@ class ExitTest(DesktopTestCase):
         self.assertEqual(d.clipboard_text(), b"marker", "no auto-copy at exit")
         wait_until(lambda: d.tray_icons() == [], message="the icon to go")
         self.assertEqual(d.find_windows(pid=t.program.pid), [])
+
+
+class UpdatePageTest(DesktopTestCase):
+    def use_browser(self, command):
+        """Makes Wine's default handler for web addresses (winebrowser) start
+        `command` as the browser; None puts Wine's own choice back."""
+        reg = self.desktop.prefix / "drive_c" / "windows" / "system32" / "reg.exe"
+        key = r"HKCU\Software\Wine\WineBrowser"
+        args = ["add", key, "/v", "Browsers", "/d", command, "/f"] if command else \
+            ["delete", key, "/v", "Browsers", "/f"]
+        self.assertEqual(self.desktop.run(reg, *args), 0)
+
+    def test_the_update_item_opens_the_update_page_with_the_system_s_handler_and_does_nothing_else(self):
+        d = self.desktop
+        opened = d.work_path("opened.txt")
+        browser = d.work_path("browser.sh")
+        browser.write_text(f'#!/bin/sh\nprintf "%s\\n" "$@" >> "{opened}"\n')
+        browser.chmod(browser.stat().st_mode | stat.S_IXUSR)
+        self.use_browser(str(browser))
+        self.addCleanup(self.use_browser, None)
+
+        t = Tintora.start(self)
+        t.post(WM_CLOSE)  # hidden, as when the user reaches for the tray menu
+        t.wait_visible(False)
+        d.set_clipboard_text(b"marker")
+
+        t.choose_from_tray("更新 提取码:[k7mw]")
+        wait_until(lambda: opened.exists() and opened.read_text().strip(), message="the browser to be started")
+        self.assertEqual(opened.read_text().splitlines(), [UPDATE_PAGE])
+        time.sleep(SETTLE)
+        self.assertFalse(t.is_visible(), "the main window stays hidden")
+        t.assert_quick_mode_stays(self, False)
+        self.assertEqual(d.clipboard_text(), b"marker")
+        self.assertTrue(t.program.is_running())
 
 
 class ShellRestartTest(DesktopTestCase):
