@@ -18,9 +18,11 @@ build/x86_64/e2e-artifacts/<test>/.
 Python standard library only.
 """
 
+import contextlib
 import functools
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -951,6 +953,22 @@ class DesktopTestCase(unittest.TestCase):
 
         setattr(self, self._testMethodName, guarded)
         return super().run(result)
+
+    @contextlib.contextmanager
+    def subTest(self, *args, **params):
+        # unittest records a failing subtest and goes on, so its moment is
+        # saved here, under the test's name and the subtest's parameters.
+        with super().subTest(*args, **params):
+            try:
+                yield
+            except unittest.SkipTest:
+                raise
+            except BaseException:
+                if self.desktop is not None:
+                    label = "-".join(f"{k}={v}" for k, v in params.items()) or "subtest"
+                    label = re.sub(r"[^A-Za-z0-9=_.-]", "_", label)
+                    self.desktop.save_failure_artifacts(f"{self._testMethodName}.{label}")
+                raise
 
 
 def main():

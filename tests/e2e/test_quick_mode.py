@@ -303,7 +303,7 @@ class QuickModeAndDragTest(DesktopTestCase):
         t = self.start_with_auto_copy()
         d.key("F3")
         t.wait_quick_mode(True)
-        d.drag(t.pick_box_centre(), RED.centre, release=False)
+        t.start_drag(RED.centre)
         t.wait_fields(RED.rgb)
         self.assertTrue(t.pick_box_is_blank())
         d.release()
@@ -333,7 +333,7 @@ class QuickModeAndDragTest(DesktopTestCase):
         t = self.start_with_auto_copy()
         d.key("F3")
         t.wait_quick_mode(True)
-        d.drag(t.pick_box_centre(), RED.centre, release=False)
+        t.start_drag(RED.centre)
         t.wait_fields(RED.rgb)
         d.set_clipboard_text(b"marker")
 

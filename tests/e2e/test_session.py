@@ -44,7 +44,7 @@ class SessionTest(DesktopTestCase):
 
     def drag_to(self, t, patch):
         d = self.desktop
-        d.drag(t.pick_box_centre(), patch.centre, release=False)
+        t.start_drag(patch.centre)
         t.wait_fields(patch.rgb)
         self.assertTrue(t.pick_box_is_blank())
         d.release()
@@ -54,7 +54,7 @@ class SessionTest(DesktopTestCase):
         d = self.desktop
         combo = d.find_control(t.tree(), class_name="ComboBox")
         r = combo["screen_rect"]
-        d.click(r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
+        t.click(r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
         wait_until(lambda: d.combo(combo["hwnd"])["dropped"], message="the list to drop down")
         for _ in range(index - d.combo(combo["hwnd"])["selection"]):
             d.key("Down")
@@ -97,7 +97,7 @@ class SessionTest(DesktopTestCase):
         t.wait_quick_mode(False)
         d.wait_clipboard_text(t.fields()["Rgb"].encode())
 
-        d.click(*t.frame_button(HTCLOSE))
+        t.click(*t.frame_button(HTCLOSE))
         t.wait_visible(False)
         t.choose_from_tray("屏幕取色")
         t.wait_quick_mode(True)

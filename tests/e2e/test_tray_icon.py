@@ -68,7 +68,7 @@ class TrayMenuTest(DesktopTestCase):
         self.assertEqual(window["rect"], rect)
         wait_until(lambda: t.hwnd in d.taskbar_buttons(), message="the taskbar button back")
 
-        d.click(*t.frame_button(HTMINBUTTON))
+        t.click(*t.frame_button(HTMINBUTTON))
         wait_until(lambda: t.window()["iconic"], message="the main window to be minimised")
         t.double_click_tray()  # a minimised window counts as shown
         t.wait_visible(False)
@@ -77,7 +77,7 @@ class TrayMenuTest(DesktopTestCase):
         self.assertTrue(window["iconic"], "it comes back minimised")
         button = wait_until(lambda: d.taskbar_buttons().get(t.hwnd), message="its taskbar button")
         r = button["screen_rect"]
-        d.click(r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
+        t.click(r["left"] + r["width"] // 2, r["top"] + r["height"] // 2)
         window = wait_until(lambda: (lambda w: w if not w["iconic"] else None)(t.window()),
                             message="the taskbar button to restore it")
         self.assertEqual(window["rect"], rect)
@@ -90,7 +90,7 @@ class CloseToTrayTest(DesktopTestCase):
     def close(self, t, way):
         d = self.desktop
         if way == "title bar":
-            d.click(*t.frame_button(HTCLOSE))
+            t.click(*t.frame_button(HTCLOSE))
         elif way == "WM_CLOSE":
             t.post(WM_CLOSE)
         else:

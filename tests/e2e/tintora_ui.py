@@ -150,8 +150,21 @@ class Tintora:
     def hotkey_status(self):
         return self.control(HOTKEY_STATUS)["text"]
 
+    def point_at(self, x, y):
+        """Moves the pointer there and, while the preview floats, waits until
+        it has followed. xdotool's pointer jumps, which a hand never does: till
+        the preview's next move it may still lie over the new place, and being
+        disabled it would swallow a click there."""
+        self.d.move(x, y)
+        if self.preview() is not None:
+            self.wait_preview_at(x, y)
+
+    def click(self, x, y, button=1):
+        self.point_at(x, y)
+        self.d.click(x, y, button)
+
     def click_control(self, rect):
-        self.d.click(*centre(self.control(rect)))
+        self.click(*centre(self.control(rect)))
 
     def click_quick_button(self):
         self.click_control(QUICK_BUTTON)
@@ -160,14 +173,20 @@ class Tintora:
         tree = self.tree()
         button = self.d.find_controls(tree, lambda n: n["class"] == "Button" and n["rect"]["left"] == 280
                                       and n["rect"]["top"] == COPY_BUTTON_TOPS[field])
-        self.d.click(*centre(button[0]))
+        self.click(*centre(button[0]))
 
     def set_auto_copy(self, on):
         box = self.control(AUTO_COPY)
         if box["check"] != int(on):
             r = box["screen_rect"]
-            self.d.click(r["left"] + 6, r["top"] + r["height"] // 2)
+            self.click(r["left"] + 6, r["top"] + r["height"] // 2)
             wait_until(lambda: self.control(AUTO_COPY)["check"] == int(on), message="auto-copy to change")
+
+    def start_drag(self, end):
+        """Presses on the eyedropper box and drags to `end`, the button kept down."""
+        start = self.pick_box_centre()
+        self.point_at(*start)
+        self.d.drag(start, end, release=False)
 
     def pick_box_centre(self):
         return centre(self.control(PICK_BOX))
@@ -251,7 +270,7 @@ class Tintora:
         return self._slot
 
     def open_tray_menu(self):
-        self.d.right_click(*self.tray_slot()["center"])
+        self.click(*self.tray_slot()["center"], button=3)
         return self.d.popup_menu(pid=self.program.pid)
 
     def choose_from_tray(self, text):
@@ -260,4 +279,5 @@ class Tintora:
         self.d.wait_no_popup_menu()
 
     def double_click_tray(self):
+        self.point_at(*self.tray_slot()["center"])
         self.d.double_click(*self.tray_slot()["center"])

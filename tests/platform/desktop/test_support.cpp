@@ -81,20 +81,6 @@ LRESULT CALLBACK TestWindow::Procedure(HWND window, UINT message, WPARAM wparam,
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms) {
-  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      (void)TranslateMessage(&message);
-      (void)DispatchMessageW(&message);
-    }
-    if (condition()) return true;
-    if (GetTickCount64() >= deadline) return false;
-    (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-  }
-}
-
 void DrainPostedMessages(HWND window) {
   // Posted messages of one window arrive in order, so once a marker posted
   // last comes out of the queue, everything before it has been dispatched.

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/platform/pump_messages.h"
+
 namespace tintora::test {
 
 // A Unicode top-level window whose messages go to a handler first; what the
@@ -33,10 +35,6 @@ class TestWindow {
   Handler handler_;
   HWND window_ = nullptr;
 };
-
-// Dispatches this thread's messages until the condition holds (true) or the
-// deadline passes (false).
-bool PumpMessagesUntil(const std::function<bool()>& condition, DWORD timeout_ms = 10000);
 
 // Dispatches every message posted to the window before this call.
 void DrainPostedMessages(HWND window);

@@ -75,21 +75,6 @@ LRESULT CALLBACK RecordingWindow::Procedure(HWND window, UINT message, WPARAM wp
   return DefWindowProcW(window, message, wparam, lparam);
 }
 
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms) {
-  const ULONGLONG deadline = GetTickCount64() + timeout_ms;
-  for (;;) {
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-      (void)TranslateMessage(&message);
-      (void)DispatchMessageW(&message);
-    }
-    if (done()) return true;
-    const ULONGLONG now = GetTickCount64();
-    if (now >= deadline) return false;
-    (void)MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-  }
-}
-
 std::vector<MSG> DrainQueue(HWND window) {
   std::vector<MSG> found;
   MSG message;

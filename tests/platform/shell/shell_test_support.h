@@ -34,9 +34,6 @@ class RecordingWindow {
   std::vector<LPARAM> tray_notifications_;
 };
 
-// Dispatches this thread's messages until done() holds or the deadline
-// passes; returns done().
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout_ms = kDeadlineMs);
 // Dispatches what is waiting now. Returns the messages found for `window`.
 std::vector<MSG> DrainQueue(HWND window);
 

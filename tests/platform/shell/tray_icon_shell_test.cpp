@@ -9,6 +9,7 @@
 
 #include "platform/shell/tray_icon.h"
 #include "platform/shell/tray_notification.h"
+#include "tests/platform/pump_messages.h"
 #include "tests/platform/shell/shell_test_support.h"
 #include "tests/platform/shell/tray_test_icons.h"
 
@@ -17,7 +18,7 @@ namespace {
 
 using shell_test::IconIsAlive;
 using shell_test::MakeSolidIcon;
-using shell_test::PumpUntil;
+using ::tintora::test::PumpMessagesUntil;
 
 // Passes every call on to the shell and keeps its answers.
 std::vector<BOOL> g_answers;
@@ -65,11 +66,11 @@ class TrayIconShell : public ::testing::Test {
   void TearDown() override { tray_.Remove(window_.Get()); }
 
   bool IconCountBecomes(std::size_t count) {
-    return PumpUntil([&] { return TrayIconWindows().size() == count; });
+    return PumpMessagesUntil([&] { return TrayIconWindows().size() == count; });
   }
   // Ours is the newest icon, shown rightmost.
   bool OurIconShows(COLORREF colour) {
-    return PumpUntil([&] {
+    return PumpMessagesUntil([&] {
       const std::vector<HWND> icons = TrayIconWindows();
       return !icons.empty() && ScreenPixel(CentreOf(icons.back())) == colour;
     });
@@ -122,13 +123,13 @@ TEST_F(TrayIconShell, ClicksOnTheIconReachTheWindowAsCodes) {
   // Two quick clicks on one spot: press, release, double-click, release.
   shell_test::ClickAt(icon.x, icon.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
   shell_test::ClickAt(icon.x, icon.y, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  ASSERT_TRUE(PumpUntil([&] { return notified(WM_LBUTTONUP) == 2; }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return notified(WM_LBUTTONUP) == 2; }));
   EXPECT_GE(notified(WM_MOUSEMOVE), 1);  // moving onto the icon was reported, and gives no code
   EXPECT_EQ(notified(WM_LBUTTONDOWN), 1);
   EXPECT_EQ(codes(), (std::vector<int>{1, 2, 1}));
 
   shell_test::ClickAt(icon.x, icon.y, MOUSEEVENTF_RIGHTDOWN, MOUSEEVENTF_RIGHTUP);
-  ASSERT_TRUE(PumpUntil([&] { return notified(WM_RBUTTONUP) == 1; }));
+  ASSERT_TRUE(PumpMessagesUntil([&] { return notified(WM_RBUTTONUP) == 1; }));
   EXPECT_EQ(codes(), (std::vector<int>{1, 2, 1, 3}));
 }
 
