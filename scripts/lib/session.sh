@@ -45,4 +45,10 @@ prepare_wine_prefix() {
     /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
   fi
   /usr/lib/wine/wineserver -w 2>/dev/null || true
+  # Debian's Wine does not find the fonts it ships in /usr/share/wine/fonts;
+  # without Marlett the caption buttons show the letters 0, 1 and r.
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  if [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
+    cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
 }

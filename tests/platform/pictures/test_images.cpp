@@ -2,65 +2,133 @@
 
 #include <zlib.h>
 
-#include <csetjmp>
+#include <algorithm>
 
 namespace tintora::test {
 namespace {
 
-struct PngWrite {
-  png_structp png;
-  png_infop info;
-  const PngLayout* layout;
-  png_bytep* rows;
-  Bytes* out;
+// One pass of Adam7 (or the whole image): the first column and row it takes
+// and the steps between them.
+struct Pass {
+  int x0, y0, dx, dy;
 };
+constexpr Pass kWholeImage[] = {{0, 0, 1, 1}};
+constexpr Pass kAdam7[] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
+                           {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
 
-void AppendToBytes(png_structp png, png_bytep data, png_size_t size) {
-  auto* write = static_cast<PngWrite*>(png_get_io_ptr(png));
-  write->out->insert(write->out->end(), data, data + size);
+int Channels(int color_type) {
+  switch (color_type) {
+    case PNG_COLOR_TYPE_RGB:
+      return 3;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+      return 2;
+    case PNG_COLOR_TYPE_RGBA:
+      return 4;
+    default:  // grey, palette
+      return 1;
+  }
 }
 
-void FlushNothing(png_structp) {}
+void AppendU32BigEndian(Bytes& out, std::uint32_t value) {
+  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
+}
 
-// Nothing with a destructor lives in this frame: errors longjmp back here.
-bool WritePng(PngWrite* write) {
-  if (setjmp(png_jmpbuf(write->png))) return false;
-  const PngLayout& layout = *write->layout;
-  png_set_write_fn(write->png, write, AppendToBytes, FlushNothing);
-  png_set_IHDR(write->png, write->info, static_cast<png_uint_32>(layout.width),
-               static_cast<png_uint_32>(layout.height), layout.bit_depth, layout.color_type,
-               layout.interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  if (!layout.palette.empty()) {
-    png_set_PLTE(write->png, write->info, layout.palette.data(), static_cast<int>(layout.palette.size()));
+void AppendU16BigEndian(Bytes& out, std::uint16_t value) {
+  out.push_back(static_cast<unsigned char>(value >> 8));
+  out.push_back(static_cast<unsigned char>(value & 0xFF));
+}
+
+void AppendChunk(Bytes& png, const char (&type)[5], const Bytes& data) {
+  AppendU32BigEndian(png, static_cast<std::uint32_t>(data.size()));
+  const std::size_t typed = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  AppendU32BigEndian(png, static_cast<std::uint32_t>(
+                              crc32(0, png.data() + typed, static_cast<uInt>(data.size() + 4))));
+}
+
+// Copies the bits of pixel `from_x` of a packed row to pixel `to_x` of
+// another, at any bit depth: whole bytes at 8 bits and more, else samples
+// packed from the high bits down.
+void CopyPixel(const Bytes& from, int from_x, Bytes& to, int to_x, int pixel_bits) {
+  if (pixel_bits >= 8) {
+    const std::size_t size = static_cast<std::size_t>(pixel_bits / 8);
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(from_x)), size,
+                to.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(to_x)));
+    return;
   }
-  if (!layout.palette_alpha.empty()) {
-    png_set_tRNS(write->png, write->info, layout.palette_alpha.data(),
-                 static_cast<int>(layout.palette_alpha.size()), nullptr);
+  const int mask = (1 << pixel_bits) - 1;
+  const int from_shift = 8 - pixel_bits - (from_x * pixel_bits) % 8;
+  const int to_shift = 8 - pixel_bits - (to_x * pixel_bits) % 8;
+  const int value = (from[static_cast<std::size_t>(from_x * pixel_bits / 8)] >> from_shift) & mask;
+  to[static_cast<std::size_t>(to_x * pixel_bits / 8)] |= static_cast<unsigned char>(value << to_shift);
+}
+
+// The image data before compression: each pass's rows, each behind filter
+// byte 0 (none).
+Bytes Scanlines(const PngLayout& layout) {
+  const int pixel_bits = Channels(layout.color_type) * layout.bit_depth;
+  Bytes raw;
+  const Pass* passes = layout.interlaced ? kAdam7 : kWholeImage;
+  const int pass_count = layout.interlaced ? 7 : 1;
+  for (int p = 0; p < pass_count; ++p) {
+    const Pass pass = passes[p];
+    const int columns = (layout.width - pass.x0 + pass.dx - 1) / pass.dx;
+    if (columns <= 0) continue;
+    for (int y = pass.y0; y < layout.height; y += pass.dy) {
+      Bytes row(static_cast<std::size_t>((columns * pixel_bits + 7) / 8), 0);
+      for (int i = 0; i < columns; ++i) {
+        CopyPixel(layout.rows[static_cast<std::size_t>(y)], pass.x0 + i * pass.dx, row, i, pixel_bits);
+      }
+      raw.push_back(0);
+      raw.insert(raw.end(), row.begin(), row.end());
+    }
   }
-  if (layout.transparent) png_set_tRNS(write->png, write->info, nullptr, 0, &*layout.transparent);
-  png_write_info(write->png, write->info);
-  png_write_image(write->png, write->rows);
-  png_write_end(write->png, nullptr);
-  return true;
+  return raw;
 }
 
 }  // namespace
 
 Bytes EncodePng(const PngLayout& layout) {
-  Bytes out;
-  std::vector<png_bytep> rows;
-  for (const Bytes& row : layout.rows) rows.push_back(const_cast<png_bytep>(row.data()));
-  if (static_cast<int>(rows.size()) != layout.height) return out;
+  if (static_cast<int>(layout.rows.size()) != layout.height) return Bytes();
+  Bytes png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
 
-  PngWrite write{nullptr, nullptr, &layout, rows.data(), &out};
-  write.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (!write.png) return out;
-  write.info = png_create_info_struct(write.png);
-  const bool ok = write.info != nullptr && WritePng(&write);
-  png_destroy_write_struct(&write.png, write.info ? &write.info : nullptr);
-  if (!ok) out.clear();
-  return out;
+  Bytes header;
+  AppendU32BigEndian(header, static_cast<std::uint32_t>(layout.width));
+  AppendU32BigEndian(header, static_cast<std::uint32_t>(layout.height));
+  header.insert(header.end(), {static_cast<unsigned char>(layout.bit_depth),
+                               static_cast<unsigned char>(layout.color_type), 0, 0,
+                               static_cast<unsigned char>(layout.interlaced ? 1 : 0)});
+  AppendChunk(png, "IHDR", header);
+
+  if (!layout.palette.empty()) {
+    Bytes palette;
+    for (const png_color& c : layout.palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
+    AppendChunk(png, "PLTE", palette);
+  }
+  if (!layout.palette_alpha.empty()) AppendChunk(png, "tRNS", layout.palette_alpha);
+  if (layout.transparent) {
+    Bytes key;
+    if (layout.color_type == PNG_COLOR_TYPE_GRAY) {
+      AppendU16BigEndian(key, layout.transparent->gray);
+    } else {
+      for (png_uint_16 v : {layout.transparent->red, layout.transparent->green, layout.transparent->blue}) {
+        AppendU16BigEndian(key, v);
+      }
+    }
+    AppendChunk(png, "tRNS", key);
+  }
+
+  const Bytes raw = Scanlines(layout);
+  uLongf compressed_size = compressBound(static_cast<uLong>(raw.size()));
+  Bytes compressed(compressed_size);
+  if (compress(compressed.data(), &compressed_size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+    return Bytes();
+  }
+  compressed.resize(compressed_size);
+  AppendChunk(png, "IDAT", compressed);
+  AppendChunk(png, "IEND", Bytes());
+  return png;
 }
 
 Bytes SolidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b,

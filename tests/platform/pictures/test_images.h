@@ -1,5 +1,5 @@
-// Image files made by the tests: PNGs written with libpng, and icon or
-// cursor files assembled byte by byte.
+// Image files made by the tests, assembled byte by byte: PNGs (the program's
+// libpng reads only), and icon and cursor files.
 #pragma once
 
 #include <png.h>
@@ -16,7 +16,8 @@ using Bytes = std::vector<unsigned char>;
 
 inline ByteSpan Span(const Bytes& bytes) { return ByteSpan{bytes.data(), bytes.size()}; }
 
-// A PNG as libpng wants it written: packed rows in the file's own layout.
+// A PNG to write: packed rows in the file's own layout, written unfiltered
+// (and, interlaced, in the seven passes of Adam7).
 struct PngLayout {
   int width = 0;
   int height = 0;
