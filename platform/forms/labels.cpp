@@ -1,9 +1,8 @@
 // Labels: the plain hidden label that turns message 0x8075 into its
 // FeedbackEvent, and the transparent label that draws only its text.
-#include <string>
-
 #include "platform/forms/event_dispatch.h"
 #include "platform/forms/window_classes.h"
+#include "platform/win/gbk.h"
 #include "platform/win/gdi.h"
 #include "platform/win/private_messages.h"
 
@@ -31,10 +30,7 @@ void OnPaintTransparent(HWND hwnd) {
   PaintDC paint(hwnd);
   RECT client;
   GetClientRect(hwnd, &client);
-  const int length = GetWindowTextLengthW(hwnd);
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  GetWindowTextW(hwnd, &text[0], length + 1);
-  text.resize(static_cast<std::size_t>(length));
+  const WideText text = WindowTextOf(hwnd);
 
   ControlState* control = ControlOf(hwnd);
   const bool centred = control && (control->description->flags & kCentred);
@@ -43,7 +39,7 @@ void OnPaintTransparent(HWND hwnd) {
   SelectionScope select_font(paint.Get(), font);
   SetBkMode(paint.Get(), TRANSPARENT);
   SetTextColor(paint.Get(), RGB(0, 0, 0));
-  DrawTextW(paint.Get(), text.c_str(), length, &client,
+  DrawTextW(paint.Get(), text.CStr(), static_cast<int>(text.Length()), &client,
             DT_SINGLELINE | DT_VCENTER | (centred ? DT_CENTER : DT_LEFT) | DT_NOPREFIX);
 }
 

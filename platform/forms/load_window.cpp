@@ -1,7 +1,5 @@
 // LoadWindow: creates a form's window and controls, raises WindowCreated
 // and shows the window.
-#include <string>
-
 #include "platform/forms/event_dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_pump.h"
@@ -47,16 +45,19 @@ HFONT FontFor(WindowState& state, const FontDescription* description) {
   font.lfClipPrecision = description->clip_precision;
   font.lfQuality = description->quality;
   font.lfPitchAndFamily = description->pitch_and_family;
-  const std::wstring face = WideFromGbk(description->face);
-  face.copy(font.lfFaceName, LF_FACESIZE - 1);
+  const WideText face = WideFromGbk(description->face);
+  // lfFaceName came zeroed; a face longer than it has room for is cut.
+  for (std::size_t i = 0; i < face.Length() && i < LF_FACESIZE - 1; ++i) {
+    font.lfFaceName[i] = face.CStr()[i];
+  }
   state.fonts.push_back(std::make_unique<Font>(CreateFontIndirectW(&font)));
   return state.fonts.back()->Get();
 }
 
 void FillComboBox(HWND combo, const ControlDescription& description) {
   for (int i = 0; i < description.item_count; ++i) {
-    const std::wstring item = WideFromGbk(description.items[i]);
-    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.c_str()));
+    const WideText item = WideFromGbk(description.items[i]);
+    SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item.CStr()));
   }
   // List items one pixel taller than the font's default.
   const LRESULT item_height = SendMessageW(combo, CB_GETITEMHEIGHT, 0, 0);
@@ -82,8 +83,8 @@ HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int i
   const int height = d.kind == ControlKind::ComboBox && d.dropped_height > d.height
                          ? d.dropped_height
                          : d.height;
-  const std::wstring text = WideFromGbk(d.text);
-  HWND hwnd = CreateWindowExW(ex_style, ClassOf(d.kind), text.c_str(), style, d.left, d.top,
+  const WideText text = WideFromGbk(d.text);
+  HWND hwnd = CreateWindowExW(ex_style, ClassOf(d.kind), text.CStr(), style, d.left, d.top,
                               d.width, height, parent,
                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
@@ -157,8 +158,8 @@ HWND CreateFormWindow(WindowState& state, HWND owner) {
   if (owner) style |= WS_POPUP;
   const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - w.height) / 2;
-  const std::wstring title = WideFromGbk(w.title);
-  HWND hwnd = CreateWindowExW(ex_style, kFormWindowClass, title.c_str(), style & ~WS_VISIBLE, left,
+  const WideText title = WideFromGbk(w.title);
+  HWND hwnd = CreateWindowExW(ex_style, kFormWindowClass, title.CStr(), style & ~WS_VISIBLE, left,
                               top, w.width, w.height, owner, nullptr, GetModuleHandleW(nullptr),
                               &state);
   if (!hwnd) return nullptr;

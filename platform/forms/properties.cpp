@@ -1,6 +1,4 @@
 // Reading and writing the properties of windows and controls.
-#include <string>
-
 #include "platform/forms/forms.h"
 #include "platform/forms/timers.h"
 #include "platform/forms/window_classes.h"
@@ -19,16 +17,13 @@ ControlState& RequireKind(const Form& form, const char* name, ControlKind kind) 
 }
 
 Text WindowText(HWND hwnd) {
-  const int length = GetWindowTextLengthW(hwnd);
-  if (length <= 0) return Text();
-  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
-  const int copied = GetWindowTextW(hwnd, &text[0], length + 1);
-  return GbkFromWide(text.c_str(), copied);
+  const WideText text = WindowTextOf(hwnd);
+  return GbkFromWide(text.CStr(), text.Length());
 }
 
 void SetWindowTextGbk(HWND hwnd, TextView text) {
-  const std::wstring wide = WideFromGbk(text);
-  SetWindowTextW(hwnd, wide.c_str());
+  const WideText wide = WideFromGbk(text);
+  SetWindowTextW(hwnd, wide.CStr());
 }
 
 struct RedrawTarget {

@@ -1,7 +1,5 @@
 #include "platform/shell/message_box.h"
 
-#include <string>
-
 #include "platform/win/gbk.h"
 
 namespace tintora {
@@ -36,9 +34,9 @@ int ShowMessageBox(TextView text, int flags, const TextView* caption, HWND owner
   if (!(style & MB_SYSTEMMODAL)) style |= MB_TASKMODAL;
   // Decoded from GBK and shown wide, so the texts read right whatever the
   // system's ANSI code page is.
-  const std::wstring wide_text = WideFromGbk(text);
-  const std::wstring wide_caption = WideFromGbk(caption ? *caption : TextView(kDefaultCaption));
-  int answer = MessageBoxW(owner, wide_text.c_str(), wide_caption.c_str(), style);
+  const WideText wide_text = WideFromGbk(text);
+  const WideText wide_caption = WideFromGbk(caption ? *caption : TextView(kDefaultCaption));
+  int answer = MessageBoxW(owner, wide_text.CStr(), wide_caption.CStr(), style);
   // A box with only an OK button that is closed means OK. Windows answers
   // IDOK then; Wine answers IDCANCEL, for a button the box does not have.
   if (answer == IDCANCEL && (style & MB_TYPEMASK) == MB_OK) answer = IDOK;

@@ -1,7 +1,5 @@
 #include "platform/shell/popup_menu.h"
 
-#include <string>
-
 #include "platform/win/gbk.h"
 
 namespace tintora {
@@ -38,8 +36,8 @@ void AppendItem(HMENU menu, const PopupMenuItem& item) {
   UINT flags = MF_STRING;
   if (item.checked) flags |= MF_CHECKED;
   if (item.grayed) flags |= MF_GRAYED;
-  const std::wstring caption = WideFromGbk(item.caption);
-  (void)AppendMenuW(menu, flags, item.command_id, caption.c_str());  // a missing item is harmless
+  const WideText caption = WideFromGbk(item.caption);
+  (void)AppendMenuW(menu, flags, item.command_id, caption.CStr());  // a missing item is harmless
 }
 
 }  // namespace

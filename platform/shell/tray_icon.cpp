@@ -10,9 +10,10 @@ namespace {
 
 bool IsGbkLeadByte(unsigned char byte) { return byte >= 0x81 && byte <= 0xFE; }
 
-// The tip's first kTrayTipMaxBytes bytes, less a lead byte whose trail byte
-// the cut took away (the shell would show it as a stray character).
-std::string CutTip(TextView tip) {
+// How many of the tip's bytes are kept: at most kTrayTipMaxBytes, less a
+// lead byte whose trail byte the cut took away (the shell would show it as a
+// stray character).
+std::size_t KeptTipLength(TextView tip) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(tip.Data());
   const std::size_t length = tip.Length();
   std::size_t kept = 0;
@@ -21,13 +22,14 @@ std::string CutTip(TextView tip) {
     if (kept + step > kTrayTipMaxBytes) break;
     kept += step;
   }
-  return std::string(tip.Data(), kept);
+  return kept;
 }
 
 }  // namespace
 
 void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
-  tip_ = CutTip(tip);
+  tip_length_ = KeptTipLength(tip);
+  std::memcpy(tip_, tip.Data(), tip_length_);
   if (icon_) {
     Notify(new_icon ? NIM_MODIFY : NIM_DELETE, window, new_icon.Get());
   } else if (new_icon) {
@@ -35,7 +37,7 @@ void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
   }
   // Only now, with the shell showing the new icon or none, may the old go.
   icon_ = std::move(new_icon);
-  if (!icon_) tip_.clear();
+  if (!icon_) tip_length_ = 0;
 }
 
 void TrayIcon::Remove(HWND window) { Set(window, Icon(), TextView()); }
@@ -51,7 +53,7 @@ void TrayIcon::Notify(DWORD message, HWND window, HICON icon) const {
   data.cbSize = NOTIFYICONDATAA_V1_SIZE;
   data.hWnd = window;
   data.uID = kTrayIconId;
-  std::memcpy(data.szTip, tip_.data(), tip_.size());
+  std::memcpy(data.szTip, tip_, tip_length_);
   if (icon) {
     data.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
     data.hIcon = icon;

@@ -5,7 +5,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-#include <string>
+#include <cstddef>
 
 #include "core/text.h"
 #include "platform/win/gdi.h"
@@ -46,7 +46,8 @@ class TrayIcon {
   ShellNotifyIconFunction notify_ = &Shell_NotifyIconA;
   Icon icon_;
   // The tip as given, already cut to what the shell is handed.
-  std::string tip_;
+  char tip_[kTrayTipMaxBytes] = {};
+  std::size_t tip_length_ = 0;
 };
 
 // The message the shell broadcasts to top-level windows when the taskbar is
