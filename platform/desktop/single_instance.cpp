@@ -20,13 +20,10 @@ bool ClaimSingleInstance() {
     (void)CloseHandle(marker);
     return false;
   }
-  // The marker exists but its maker's security keeps us out: another user's
-  // copy runs on this desktop, and two copies would fight over F3 and the
-  // tray.
-  if (!marker && error == ERROR_ACCESS_DENIED) return false;
   // Our own marker (never closed: it must live exactly as long as this
-  // process), or none at all because creation failed, and this copy runs
-  // without one.
+  // process), or none at all: creation failed, or a marker exists that this
+  // process may not open (another user's copy), and this copy runs without
+  // one of its own.
   return true;
 }
 

@@ -56,11 +56,24 @@ class SingleInstanceTest(DesktopTestCase):
         program.wait_exit()
         return pixels
 
+    def window_at(self, x, y):
+        """The visible top-level window on top at a desktop point."""
+        for window in self.desktop.windows():  # the top of the z-order first
+            r = window["rect"]
+            if window["visible"] and r["left"] <= x < r["right"] and r["top"] <= y < r["bottom"]:
+                return window["hwnd"]
+        return None
+
     def dismiss(self, program, box):
-        """Clicks the OK button of the box, as a person does."""
+        """Clicks the OK button of the box, as a person does. A box that a
+        window shown after it covers (the first copy's, when both start
+        together) is first brought forward through its taskbar button."""
         d = self.desktop
-        ok = d.find_control(d.tree(box["hwnd"]), class_name="Button")
-        d.click(*centre(ok))
+        ok = centre(d.find_control(d.tree(box["hwnd"]), class_name="Button"))
+        if self.window_at(*ok) != box["hwnd"]:
+            d.click(*centre(d.taskbar_buttons()[box["hwnd"]]))
+            wait_until(lambda: self.window_at(*ok) == box["hwnd"], message="the box in front")
+        d.click(*ok)
         return program.wait_exit()
 
     def test_the_first_copy_shows_its_window_with_its_tray_icon_already_there(self):

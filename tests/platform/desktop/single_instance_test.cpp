@@ -1,5 +1,7 @@
 #include "platform/desktop/single_instance.h"
 
+#include <windows.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -43,14 +45,14 @@ TEST(ClaimSingleInstanceTest, OfCopiesStartedTogetherExactlyOneIsFirst) {
   EXPECT_EQ(firsts, 1);
 }
 
-TEST(ClaimSingleInstanceTest, AMarkerThatCannotBeOpenedMeansAnotherCopyRuns) {
-  {
-    test::HelperProcess other_user(test::kHoldLockedMarker);
-    ASSERT_TRUE(other_user.WaitUntilReady());
-    EXPECT_FALSE(ClaimSingleInstance());
-    EXPECT_EQ(other_user.ReleaseAndWait(), test::kHelperDone);
-  }
+TEST(ClaimSingleInstanceTest, AMarkerThatCannotBeOpenedLetsTheCopyRunAsFirst) {
+  test::HelperProcess other_user(test::kHoldLockedMarker);
+  ASSERT_TRUE(other_user.WaitUntilReady());
+  // The marker is there, and no other process may open it.
+  EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, "_Qwopfin_App_Zentaroplume_"), nullptr);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(test::RunHelper(test::kClaimInstance), kFirst);
+  EXPECT_EQ(other_user.ReleaseAndWait(), test::kHelperDone);
 }
 
 }  // namespace
