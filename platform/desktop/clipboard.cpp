@@ -8,11 +8,26 @@
 namespace tintora {
 namespace {
 
+// Clipboard managers, remote-desktop clipboard sync and Wine's bridge to X
+// hold the clipboard open for a moment now and then; a copy made in that
+// moment would be lost. So a few short tries, never long enough for the
+// window to seem stuck.
+constexpr int kOpenAttempts = 5;
+constexpr DWORD kPauseBetweenAttemptsMs = 20;
+
+bool OpenClipboardBriefly() {
+  for (int attempt = 1;; ++attempt) {
+    // No owner window: the text is all there is, and nothing is rendered late.
+    if (OpenClipboard(nullptr)) return true;
+    if (attempt == kOpenAttempts) return false;
+    Sleep(kPauseBetweenAttemptsMs);
+  }
+}
+
 // The clipboard held open by this thread for a scope.
 class OpenedClipboard {
  public:
-  // No owner window: the text is all there is, and nothing is rendered late.
-  OpenedClipboard() : opened_(OpenClipboard(nullptr) != FALSE) {}
+  OpenedClipboard() : opened_(OpenClipboardBriefly()) {}
   ~OpenedClipboard() {
     if (opened_) (void)CloseClipboard();  // nothing to do if closing fails
   }
@@ -58,8 +73,7 @@ bool Fill(const GlobalMemory& memory, TextView text) {
 }  // namespace
 
 void SetClipboardText(TextView text) {
-  // One attempt only: a clipboard another program holds stays as it is,
-  // rather than the window thread waiting on it.
+  // A clipboard another program keeps open stays as it is.
   const OpenedClipboard clipboard;
   if (!clipboard.IsOpen()) return;
   // Emptied first, so that when the memory cannot be had the clipboard is

@@ -339,6 +339,9 @@ class WineDesktop:
             print(f"harness: saved {self.artifacts / name}.png", file=sys.stderr)
             (self.artifacts / f"{name}-windows.json").write_text(
                 json.dumps(self.probe("windows", timeout=5), indent=1, ensure_ascii=False), encoding="utf-8")
+            # In the log too, where CI shows it: the clipboard as Wine and X see it.
+            print(f"harness: clipboard {self.probe('clipboard', timeout=5)}, "
+                  f"X clipboard {self.x_clipboard_get(timeout=5)!r}", file=sys.stderr)
         except Exception as e:  # the original failure matters more
             print(f"harness: could not save failure artifacts: {e}", file=sys.stderr)
 
@@ -775,8 +778,17 @@ class WineDesktop:
                           lambda: f"CF_TEXT {expected!r} (it is {self.clipboard_text()!r})")
 
     def set_clipboard_text(self, data):
-        """Puts CF_TEXT bytes on the clipboard from inside Wine; returns the sequence number."""
-        return self.probe("set-clipboard", data.hex())["sequence"]
+        """Puts CF_TEXT bytes on the clipboard from inside Wine; returns the sequence number.
+
+        An ASCII text is also waited for on the X side: Wine's bridge to X
+        then has handled the change, and cannot act on it late, in the middle
+        of the copy that the test makes next.
+        """
+        sequence = self.probe("set-clipboard", data.hex())["sequence"]
+        if data.isascii():
+            wait_until(lambda: self.x_clipboard_get() == data, DEFAULT_TIMEOUT,
+                       f"Wine to hand {data!r} on to the X clipboard")
+        return sequence
 
     def x_clipboard_get(self, target="UTF8_STRING", timeout=X_COMMAND_TIMEOUT):
         """The X CLIPBOARD selection as bytes (what Linux programs paste), or None

@@ -64,15 +64,31 @@ class SingleInstanceTest(DesktopTestCase):
                 return window["hwnd"]
         return None
 
+    def bring_forward(self, box, point):
+        """Brings a covered box in front through its taskbar button, as a
+        person does: a click on the button of the active window minimises it,
+        and the next click brings it back on top."""
+        d = self.desktop
+        button = centre(d.taskbar_buttons()[box["hwnd"]])
+
+        def settled():
+            if self.window_at(*point) == box["hwnd"]:
+                return "in front"
+            return "minimised" if d.window(box["hwnd"])["iconic"] else None
+        for _ in range(2):
+            d.click(*button)
+            if wait_until(settled, message="the box to come forward or go down") == "in front":
+                return
+        raise harness.HarnessError("the box did not come forward")
+
     def dismiss(self, program, box):
         """Clicks the OK button of the box, as a person does. A box that a
         window shown after it covers (the first copy's, when both start
-        together) is first brought forward through its taskbar button."""
+        together) is first brought forward."""
         d = self.desktop
         ok = centre(d.find_control(d.tree(box["hwnd"]), class_name="Button"))
         if self.window_at(*ok) != box["hwnd"]:
-            d.click(*centre(d.taskbar_buttons()[box["hwnd"]]))
-            wait_until(lambda: self.window_at(*ok) == box["hwnd"], message="the box in front")
+            self.bring_forward(box, ok)
         d.click(*ok)
         return program.wait_exit()
 
