@@ -17,6 +17,8 @@ IDOK = 1
 SS_TYPEMASK = 0x1F
 SS_ICON = 0x3
 DIALOG_CLASS = "#32770"
+# Longer than the system's double-click time (500 ms).
+DOUBLE_CLICK_SECONDS = 0.6
 
 
 class SingleInstanceTest(DesktopTestCase):
@@ -71,13 +73,20 @@ class SingleInstanceTest(DesktopTestCase):
         d = self.desktop
         button = centre(d.taskbar_buttons()[box["hwnd"]])
 
-        def settled():
+        def state():
             if self.window_at(*point) == box["hwnd"]:
                 return "in front"
-            return "minimised" if d.window(box["hwnd"])["iconic"] else None
-        for _ in range(2):
+            return "minimised" if d.window(box["hwnd"])["iconic"] else "behind"
+        for attempt in range(2):
+            if attempt:
+                # A second click sooner would make a double-click, which the
+                # taskbar's buttons do not take as a click.
+                time.sleep(DOUBLE_CLICK_SECONDS)
+            before = state()
             d.click(*button)
-            if wait_until(settled, message="the box to come forward or go down") == "in front":
+            after = wait_until(lambda: (lambda now: now if now != before else None)(state()),
+                               message=f"the box to change from {before}")
+            if after == "in front":
                 return
         raise harness.HarnessError("the box did not come forward")
 
