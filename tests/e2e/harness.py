@@ -36,7 +36,8 @@ WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
 # Generous deadlines: CI runs these on a loaded two-core machine.
-DESKTOP_START_TIMEOUT = 60.0
+DESKTOP_START_TIMEOUT = 30.0
+DESKTOP_START_ATTEMPTS = 3
 PROGRAM_START_TIMEOUT = 30.0
 PROBE_TIMEOUT = 30.0
 DEFAULT_TIMEOUT = 15.0
@@ -274,11 +275,7 @@ class WineDesktop:
         # clipboard contents) must not leak into this one.
         self._kill_wineserver()
         started = time.monotonic()
-        self._popens.append(subprocess.Popen(
-            [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}"],
-            env=self._env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL))
-        self.x_window = wait_until(self._find_desktop_x_window, DESKTOP_START_TIMEOUT,
-                                   f"the X window of the Wine desktop '{self.name}'", interval=0.1)
+        self.x_window = self._start_desktop_window()
         self.x_origin = self._x_window_origin(self.x_window)
         self.timings["desktop_start"] = time.monotonic() - started
         started = time.monotonic()
@@ -317,6 +314,43 @@ class WineDesktop:
         except subprocess.TimeoutExpired:
             raise HarnessError("the Wine server did not end within 30s of wineserver -k")
 
+    def _start_desktop_window(self):
+        """Starts Wine's explorer with the desktop and returns the desktop's X window.
+
+        A desktop that has not shown itself after a generous wait is started
+        again on a fresh Wine server: now and then, on a busy machine, the
+        first start never maps its window. Each attempt's output is kept, and
+        the last one's is printed if every attempt fails.
+        """
+        log = None
+        for attempt in range(1, DESKTOP_START_ATTEMPTS + 1):
+            if attempt > 1:
+                print(f"harness: the Wine desktop did not appear; starting it again "
+                      f"(attempt {attempt})", file=sys.stderr)
+                self._kill_wineserver()
+            log = self._work / f"explorer-{attempt}.log"
+            with open(log, "wb") as out:
+                explorer = subprocess.Popen(
+                    [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}"],
+                    # Wine's error messages, not its fixme notes, to see why it failed.
+                    env={**self._env, "WINEDEBUG": "fixme-all"}, stdout=out, stderr=subprocess.STDOUT)
+            self._popens.append(explorer)
+
+            def shown():
+                window = self._find_desktop_x_window()
+                if window is None and explorer.poll() is not None:
+                    raise HarnessError(f"explorer ended with code {explorer.returncode}")
+                return window
+            try:
+                return wait_until(shown, DESKTOP_START_TIMEOUT,
+                                  f"the X window of the Wine desktop '{self.name}'", interval=0.1)
+            except (WaitTimeout, HarnessError) as e:
+                failure = e
+        output = log.read_text(errors="replace")[-4000:] if log and log.exists() else ""
+        windows = _run(["xwininfo", "-root", "-children"], env=self._env, check=False).stdout.decode()
+        raise HarnessError(f"{failure}; explorer printed:\n{output or '(nothing)'}\n"
+                           f"the X server's top-level windows:\n{windows[-3000:]}")
+
     def _find_desktop_x_window(self):
         done = _run(["xdotool", "search", "--onlyvisible", "--name", f"^{self.name} - Wine desktop$"],
                     env=self._env, check=False)
@@ -337,6 +371,8 @@ class WineDesktop:
         try:
             self.screenshot(name)
             print(f"harness: saved {self.artifacts / name}.png", file=sys.stderr)
+            if self._server_dir is None:
+                return  # the desktop never came up: no probe to ask
             (self.artifacts / f"{name}-windows.json").write_text(
                 json.dumps(self.probe("windows", timeout=5), indent=1, ensure_ascii=False), encoding="utf-8")
             # In the log too, where CI shows it: the clipboard as Wine and X see it.
