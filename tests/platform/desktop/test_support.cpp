@@ -7,21 +7,7 @@
 namespace tintora::test {
 namespace {
 
-constexpr wchar_t kTestWindowClass[] = L"TintoraDesktopTestWindow";
 constexpr DWORD kHelperDeadlineMs = 20000;
-
-void RegisterTestWindowClass(WNDPROC procedure) {
-  static const ATOM atom = [procedure] {
-    WNDCLASSEXW window_class{};
-    window_class.cbSize = sizeof window_class;
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    window_class.lpszClassName = kTestWindowClass;
-    return RegisterClassExW(&window_class);
-  }();
-  (void)atom;  // a failure shows as windows that cannot be created
-}
 
 std::wstring HelperPath() {
   wchar_t path[MAX_PATH];
@@ -52,35 +38,6 @@ std::string UniqueEventName(const char* role) {
 
 }  // namespace
 
-TestWindow::TestWindow(DWORD style, DWORD ex_style, const RECT& bounds, Handler handler)
-    : handler_(std::move(handler)) {
-  RegisterTestWindowClass(&TestWindow::Procedure);
-  window_ = CreateWindowExW(ex_style, kTestWindowClass, L"", style, bounds.left, bounds.top,
-                            bounds.right - bounds.left, bounds.bottom - bounds.top, nullptr,
-                            nullptr, GetModuleHandleW(nullptr), this);
-}
-
-TestWindow::TestWindow(Handler handler) : TestWindow(WS_POPUP, 0, RECT{0, 0, 10, 10}, std::move(handler)) {}
-
-TestWindow::~TestWindow() {
-  if (window_) (void)DestroyWindow(window_);
-}
-
-WNDPROC TestWindow::OwnProcedure() { return &TestWindow::Procedure; }
-
-LRESULT CALLBACK TestWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    (void)SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self && self->handler_) {
-    if (std::optional<LRESULT> result = self->handler_(window, message, wparam, lparam)) return *result;
-  }
-  if (message == WM_NCDESTROY) (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-  return DefWindowProcW(window, message, wparam, lparam);
-}
-
 void DrainPostedMessages(HWND window) {
   // Posted messages of one window arrive in order, so once a marker posted
   // last comes out of the queue, everything before it has been dispatched.
@@ -97,13 +54,6 @@ void DrainPostedMessages(HWND window) {
     (void)TranslateMessage(&message);
     (void)DispatchMessageW(&message);
   }
-}
-
-COLORREF ScreenPixel(int x, int y) {
-  HDC screen = GetDC(nullptr);
-  const COLORREF pixel = GetPixel(screen, x, y);
-  (void)ReleaseDC(nullptr, screen);
-  return pixel;
 }
 
 bool MovePointerTo(int x, int y) {

@@ -4,43 +4,17 @@
 
 #include <windows.h>
 
-#include <functional>
 #include <optional>
 #include <string>
 
 #include "tests/platform/pump_messages.h"
+#include "tests/platform/screen_pixel.h"
+#include "tests/platform/test_window.h"
 
 namespace tintora::test {
 
-// A Unicode top-level window whose messages go to a handler first; what the
-// handler leaves (nullopt) goes to DefWindowProcW.
-class TestWindow {
- public:
-  using Handler = std::function<std::optional<LRESULT>(HWND, UINT, WPARAM, LPARAM)>;
-
-  TestWindow(DWORD style, DWORD ex_style, const RECT& bounds, Handler handler);
-  // A hidden window that only receives messages.
-  explicit TestWindow(Handler handler);
-  ~TestWindow();
-  TestWindow(const TestWindow&) = delete;
-  TestWindow& operator=(const TestWindow&) = delete;
-
-  HWND Get() const { return window_; }
-  // The window class's own procedure, the one every TestWindow starts with.
-  static WNDPROC OwnProcedure();
-
- private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-
-  Handler handler_;
-  HWND window_ = nullptr;
-};
-
 // Dispatches every message posted to the window before this call.
 void DrainPostedMessages(HWND window);
-
-// The colour of one screen pixel, read directly.
-COLORREF ScreenPixel(int x, int y);
 
 // Moves the pointer and waits until the system reports it there.
 bool MovePointerTo(int x, int y);

@@ -8,6 +8,7 @@
 #include "platform/forms/window_state.h"
 #include "platform/win/private_messages.h"
 #include "tests/platform/forms/forms_test_support.h"
+#include "tests/platform/screen_pixel.h"
 
 namespace tintora::forms::testing {
 namespace {
@@ -251,10 +252,7 @@ TEST_F(FormsTest, BackColorReplacesItsBrushEachWrite) {
 COLORREF ScreenPixel(HWND hwnd, int x, int y) {
   POINT at{x, y};
   ClientToScreen(hwnd, &at);
-  HDC screen = GetDC(nullptr);
-  const COLORREF color = GetPixel(screen, at.x, at.y);
-  ReleaseDC(nullptr, screen);
-  return color;
+  return ::tintora::test::ScreenPixel(at.x, at.y);
 }
 
 TEST_F(FormsTest, TransparentLabelLeavesNoTraceOfALongerText) {

@@ -6,21 +6,6 @@ namespace tintora::shell_test {
 
 namespace {
 
-constexpr wchar_t kWindowClass[] = L"TintoraShellTestWindow";
-
-void RegisterWindowClassOnce(WNDPROC procedure) {
-  static const bool registered = [procedure] {
-    WNDCLASSW window_class{};
-    window_class.lpfnWndProc = procedure;
-    window_class.hInstance = GetModuleHandleW(nullptr);
-    window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
-    window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
-    window_class.lpszClassName = kWindowClass;
-    return RegisterClassW(&window_class) != 0;
-  }();
-  (void)registered;
-}
-
 struct ProcessWindowSearch {
   const wchar_t* class_name;
   HWND found;
@@ -40,39 +25,27 @@ BOOL CALLBACK MatchProcessWindow(HWND window, LPARAM lparam) {
 
 }  // namespace
 
-RecordingWindow::RecordingWindow(bool visible, int x, int y) {
-  RegisterWindowClassOnce(&RecordingWindow::Procedure);
-  window_ = CreateWindowExW(0, kWindowClass, L"shell test", WS_OVERLAPPEDWINDOW, x, y, 200, 120,
-                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
+RecordingWindow::RecordingWindow(bool visible, int x, int y)
+    : window_(WS_OVERLAPPEDWINDOW, 0, RECT{x, y, x + 200, y + 120},
+              [this](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
+                return Record(message, wparam, lparam);
+              }) {
   if (visible) {
-    (void)ShowWindow(window_, SW_SHOW);
-    (void)UpdateWindow(window_);
+    (void)ShowWindow(window_.Get(), SW_SHOW);
+    (void)UpdateWindow(window_.Get());
   }
 }
 
 RecordingWindow::~RecordingWindow() {
-  if (window_) (void)DestroyWindow(window_);
-  // Messages still queued for the dead window must not reach the next test.
+  if (window_.Get()) (void)DestroyWindow(window_.Get());
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) (void)DispatchMessageW(&message);
 }
 
-LRESULT CALLBACK RecordingWindow::Procedure(HWND window, UINT message, WPARAM wparam,
-                                            LPARAM lparam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<RecordingWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self) {
-    if (message == WM_COMMAND) self->commands_.push_back(LOWORD(wparam));
-    if (message == kTrayNotifyMessage) self->tray_notifications_.push_back(lparam);
-    if (message == WM_NCDESTROY) {
-      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
-      self->window_ = nullptr;
-    }
-  }
-  return DefWindowProcW(window, message, wparam, lparam);
+std::optional<LRESULT> RecordingWindow::Record(UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_COMMAND) commands_.push_back(LOWORD(wparam));
+  if (message == kTrayNotifyMessage) tray_notifications_.push_back(lparam);
+  return std::nullopt;  // the default handling as well
 }
 
 std::vector<MSG> DrainQueue(HWND window) {

@@ -5,33 +5,38 @@
 #include <windows.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/platform/test_window.h"
 
 namespace tintora::shell_test {
 
 constexpr DWORD kDeadlineMs = 10000;
 
-// A top-level window of the tests' own class that records what reaches it.
+// A top-level window that records what reaches it.
 class RecordingWindow {
  public:
   explicit RecordingWindow(bool visible, int x = 40, int y = 40);
+  // Messages still queued for the dead window must not reach the next test.
   ~RecordingWindow();
   RecordingWindow(const RecordingWindow&) = delete;
   RecordingWindow& operator=(const RecordingWindow&) = delete;
 
-  HWND Get() const { return window_; }
+  HWND Get() const { return window_.Get(); }
   // Command ids of the WM_COMMAND messages dispatched to the window.
   const std::vector<UINT>& Commands() const { return commands_; }
   // lParams of the tray notifications dispatched to the window.
   const std::vector<LPARAM>& TrayNotifications() const { return tray_notifications_; }
 
  private:
-  static LRESULT CALLBACK Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+  std::optional<LRESULT> Record(UINT message, WPARAM wparam, LPARAM lparam);
 
-  HWND window_ = nullptr;
+  // Before the window: its creation messages already reach Record.
   std::vector<UINT> commands_;
   std::vector<LPARAM> tray_notifications_;
+  test::TestWindow window_;
 };
 
 // Dispatches what is waiting now. Returns the messages found for `window`.

@@ -10,6 +10,7 @@
 #include "platform/shell/tray_icon.h"
 #include "platform/shell/tray_notification.h"
 #include "tests/platform/pump_messages.h"
+#include "tests/platform/screen_pixel.h"
 #include "tests/platform/shell/shell_test_support.h"
 #include "tests/platform/shell/tray_test_icons.h"
 
@@ -19,6 +20,7 @@ namespace {
 using shell_test::IconIsAlive;
 using shell_test::MakeSolidIcon;
 using ::tintora::test::PumpMessagesUntil;
+using ::tintora::test::ScreenPixel;
 
 // Passes every call on to the shell and keeps its answers.
 std::vector<BOOL> g_answers;
@@ -52,11 +54,6 @@ POINT CentreOf(HWND window) {
   return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
 }
 
-COLORREF ScreenPixel(POINT at) {
-  WindowDC screen(nullptr);
-  return GetPixel(screen.Get(), at.x, at.y);
-}
-
 class TrayIconShell : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -72,7 +69,9 @@ class TrayIconShell : public ::testing::Test {
   bool OurIconShows(COLORREF colour) {
     return PumpMessagesUntil([&] {
       const std::vector<HWND> icons = TrayIconWindows();
-      return !icons.empty() && ScreenPixel(CentreOf(icons.back())) == colour;
+      if (icons.empty()) return false;
+      const POINT centre = CentreOf(icons.back());
+      return ScreenPixel(centre.x, centre.y) == colour;
     });
   }
 
