@@ -63,7 +63,7 @@ unsigned long HoldLockedMarker(const Events& events) {
     return kHelperFailed;
   }
   SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
-  HANDLE marker = CreateEventA(&attributes, FALSE, FALSE, "_Qwopfin_App_Zentaroplume_");
+  HANDLE marker = CreateEventA(&attributes, FALSE, FALSE, kRunningCopyMarkerName);
   if (!marker || GetLastError() == ERROR_ALREADY_EXISTS) return kHelperFailed;
   SignalReadyAndHold(events);
   (void)CloseHandle(marker);

@@ -8,6 +8,10 @@
 
 namespace tintora::test {
 
+// The running-copy marker's name, written out here rather than taken from
+// the program, so that the tests pin the name itself.
+inline constexpr char kRunningCopyMarkerName[] = "_Qwopfin_App_Zentaroplume_";
+
 // Opens the clipboard and keeps it open.
 inline constexpr char kHoldClipboard[] = "hold-clipboard";
 // Registers the hotkey of the virtual-key code given as argument, without

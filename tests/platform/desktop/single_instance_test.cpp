@@ -49,7 +49,7 @@ TEST(ClaimSingleInstanceTest, AMarkerThatCannotBeOpenedLetsTheCopyRunAsFirst) {
   test::HelperProcess other_user(test::kHoldLockedMarker);
   ASSERT_TRUE(other_user.WaitUntilReady());
   // The marker is there, and no other process may open it.
-  EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, "_Qwopfin_App_Zentaroplume_"), nullptr);
+  EXPECT_EQ(OpenEventA(EVENT_ALL_ACCESS, FALSE, test::kRunningCopyMarkerName), nullptr);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
   EXPECT_EQ(test::RunHelper(test::kClaimInstance), kFirst);
   EXPECT_EQ(other_user.ReleaseAndWait(), test::kHelperDone);
