@@ -18,3 +18,7 @@ set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-s")
 # would extend with -O3, and the later -O3 would win over -Os.
 set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Release: optimised for size")
 set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG" CACHE STRING "Release: optimised for size")
+# The tests of this build run under Wine's loader for its architecture
+# (scripts/wine-run picks the prefix); scripts/test runs the i686 ones only
+# where 32-bit Wine can start.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run ${TINTORA_WINE_LOADER})

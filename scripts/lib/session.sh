@@ -9,8 +9,11 @@ export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 XVFB_PID=
 
+# start_private_display [NAME]: NAME (default "wine") tells apart the
+# prefixes of test runs that must not share one, such as the two
+# architectures' runs.
 start_private_display() {
-  local n
+  local n name=${1:-wine}
   for n in $(seq 91 140); do
     [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
     Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
@@ -21,7 +24,7 @@ start_private_display() {
     done
     if kill -0 "$XVFB_PID" 2>/dev/null; then
       export DISPLAY=":$n"
-      [ -n "$TINTORA_PREFIX_GIVEN" ] || export TINTORA_WINEPREFIX=$TINTORA_ROOT/build/wine-prefix-$n
+      [ -n "$TINTORA_PREFIX_GIVEN" ] || export TINTORA_WINEPREFIX=$TINTORA_ROOT/build/wine-prefix-$name-$n
       export WINEPREFIX=$TINTORA_WINEPREFIX
       return 0
     fi
@@ -50,5 +53,18 @@ prepare_wine_prefix() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   if [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
     cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
+  fi
+}
+
+# 32-bit Wine can run the i686 build here: the kernel runs 32-bit code and
+# setup installed wine32. Says why not on standard output when it cannot.
+wine32_usable() {
+  if ! "$TINTORA_ROOT/scripts/lib/kernel-runs-32bit"; then
+    echo "this kernel runs no 32-bit code, so 32-bit Wine cannot start here"
+    return 1
+  fi
+  if [ ! -x /usr/lib/wine/wine ]; then
+    echo "32-bit Wine (wine32:i386) is not installed"
+    return 1
   fi
 }

@@ -13,7 +13,7 @@ clipboard both from inside Wine and from X.
 Leaving the `with` block ends every process the test started (the whole
 Wine server of the prefix is ended: tests run one at a time) and, when the
 block ends with an exception, saves a screenshot and the window list under
-build/x86_64/e2e-artifacts/<test>/.
+build/<arch>/e2e-artifacts/<test>/.
 
 Python standard library only.
 """
@@ -85,7 +85,7 @@ def wait_until(predicate, timeout=DEFAULT_TIMEOUT, message="condition", interval
 
 
 def build_dir():
-    """The x86_64 build tree: TINTORA_BUILD, as set by CTest, or the default."""
+    """The Windows build tree under test: TINTORA_BUILD, as set by CTest, or x86_64."""
     return Path(os.environ.get("TINTORA_BUILD", REPO_ROOT / "build" / "x86_64")).resolve()
 
 
@@ -387,7 +387,7 @@ class WineDesktop:
         """The path of one of the helper programs of tests/tools."""
         path = self.build / f"{name}.exe"
         if not path.exists():
-            raise HarnessError(f"{path} is missing: build the x86_64 configuration first")
+            raise HarnessError(f"{path} is missing: build this configuration first")
         return path
 
     def work_path(self, name):

@@ -6,6 +6,7 @@ The desktop runs outside code page 936 (en_US: code page 1252), so the texts
 below read right only if the program decodes its GBK texts itself.
 """
 
+import os
 import subprocess
 
 import harness
@@ -116,7 +117,9 @@ TAB_STOPS = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "
 # The timer 时钟1 is a window too, but an invisible one of no visible kind.
 TIMER_CLASS = "TintoraTimer"
 
-SCREENSHOT = REPO_ROOT / "docs" / "main-window.png"
+# The README's picture, written by the run that scripts/test chooses (the
+# i686 build's where it runs); other runs keep theirs with the artifacts.
+DOCS_PICTURES = os.environ.get("TINTORA_DOCS_PICTURES") == "1"
 
 
 class MainWindowTest(DesktopTestCase):
@@ -235,14 +238,14 @@ class MainWindowTest(DesktopTestCase):
         d = self.desktop
         rect = self.main.window()["rect"]
         shot = d.screenshot("main-window-screen")
-        SCREENSHOT.parent.mkdir(exist_ok=True)
+        picture = REPO_ROOT / "docs" / "main-window.png" if DOCS_PICTURES else d.artifacts / "main-window.png"
         # -strip leaves out the time stamps, so that an unchanged window
         # gives an unchanged file.
         geometry = "%dx%d+%d+%d" % (rect["width"], rect["height"], rect["left"], rect["top"])
-        subprocess.run(["convert", str(shot), "-crop", geometry, "+repage", "-strip", str(SCREENSHOT)],
+        subprocess.run(["convert", str(shot), "-crop", geometry, "+repage", "-strip", str(picture)],
                        check=True, timeout=60)
         # The picture is the window: its pixels are those that Windows reads there.
-        raw = subprocess.run(["convert", str(SCREENSHOT), "-depth", "8", "rgb:-"], check=True,
+        raw = subprocess.run(["convert", str(picture), "-depth", "8", "rgb:-"], check=True,
                              stdout=subprocess.PIPE, timeout=60).stdout
         rows = d.rect_pixels(rect["left"], rect["top"], rect["width"], rect["height"])
         expected = bytes(c for row in rows for rgb in row for c in rgb)
