@@ -15,3 +15,15 @@ function(tintora_target_settings target)
       WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601 WINVER=0x0601 STRICT)
   endif()
 endfunction()
+
+# The code that goes into Tintora.exe throws nothing, asks no type at run time
+# and starts its function-local statics on the one window thread. Without the
+# C++ runtime's support for those (the exception runtime with its unwind
+# tables, type information, guarded statics with winpthread behind them) the
+# executable is about half the size. Out of memory still ends the program:
+# see app/runtime_without_exceptions.cpp.
+function(tintora_program_code target)
+  tintora_target_settings(${target})
+  target_compile_options(${target} PRIVATE
+    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+endfunction()

@@ -11,6 +11,8 @@ ByteSpan EyedropperCursor();
 // PNG, 39x34 8-bit RGB, every pixel #F0F0F0.
 ByteSpan BlankPicture();
 // .ICO, the colour wheel in ten images (three 256-colour, seven 32 bpp).
-ByteSpan AppIcon();
+// Stored once, as the program file's own icon, and put back together as a
+// file on each call; empty if the resources are damaged.
+OwnedBytes AppIcon();
 
 }  // namespace tintora

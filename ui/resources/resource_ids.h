@@ -5,7 +5,7 @@
 // The program file's icon; the lowest-numbered icon is the one Explorer shows.
 #define IDI_APPICON 1
 
-// The three embedded pictures, as raw bytes (RCDATA).
+// Two of the embedded pictures, as raw bytes (RCDATA); the third, the icon,
+// is the program file's icon above.
 #define IDR_EYEDROPPER_CURSOR 101
 #define IDR_BLANK_PICTURE 102
-#define IDR_APP_ICON 103

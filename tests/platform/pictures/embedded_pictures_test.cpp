@@ -8,6 +8,7 @@
 
 #include "platform/pictures/icon_directory.h"
 #include "platform/pictures/png_decoder.h"
+#include "tests/platform/pictures/test_resource_ids.h"
 #include "ui/resources/resource_ids.h"
 
 namespace tintora {
@@ -90,8 +91,26 @@ TEST(EmbeddedPictures, BlankPictureIs39x34PlainGreyRgb) {
   }
 }
 
+TEST(EmbeddedPictures, AppIconIsTheIconFileByteForByte) {
+  // The file is stored once, as the program's own icon, and put together
+  // again from the icon group and its images; the test carries the original.
+  HMODULE module = GetModuleHandleW(nullptr);
+  HRSRC original = FindResourceW(module, MAKEINTRESOURCEW(IDR_TEST_APP_ICON_FILE), MAKEINTRESOURCEW(10));
+  ASSERT_TRUE(original);
+  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, original)));
+  const std::vector<unsigned char> expected(bytes, bytes + SizeofResource(module, original));
+  ASSERT_EQ(expected.size(), 50406u);
+
+  const OwnedBytes icon = AppIcon();
+  const ByteSpan file = icon;
+  EXPECT_EQ(std::vector<unsigned char>(file.data, file.data + file.size), expected);
+  // Each call gives a file of its own.
+  EXPECT_NE(AppIcon().Span().data, file.data);
+}
+
 TEST(EmbeddedPictures, AppIconHoldsTenImagesBackToBack) {
-  const ByteSpan file = AppIcon();
+  const OwnedBytes icon = AppIcon();
+  const ByteSpan file = icon;
   ASSERT_EQ(file.size, 50406u);
   const auto directory = ParseIconDirectory(file);
   ASSERT_TRUE(directory);

@@ -143,7 +143,8 @@ TEST(IconsFromDamagedFiles, CutAnywhereGiveNothing) {
     ASSERT_FALSE(MakeIconFromFile(cut, 32)) << "cursor cut at " << length;
   }
   // The last image, the one taken, ends the file: any cut leaves it incomplete.
-  const ByteSpan icon = AppIcon();
+  const OwnedBytes icon_file = AppIcon();
+  const ByteSpan icon = icon_file;
   for (std::size_t length = 0; length < icon.size; ++length) {
     ASSERT_FALSE(MakeIconFromFile(ByteSpan{icon.data, length}, 16)) << "icon cut at " << length;
   }

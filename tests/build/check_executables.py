@@ -1,10 +1,11 @@
-"""Every Windows executable of the two builds imports DLLs of Windows itself
-and nothing else: the toolchain's runtime (libstdc++, libgcc, winpthread),
+"""The executables as they ship. Every Windows executable of the two builds
+imports DLLs of Windows itself and nothing else: the toolchain's runtime,
 libpng and zlib are linked in, so Tintora.exe runs alone with nothing beside
-it.
+it. And the program users get, the i686 Tintora.exe, stays within its size
+bar.
 
-Arguments: pairs OBJDUMP=DIRECTORY, one per build (a missing directory is a
-failure: both builds are made every time).
+Arguments: pairs OBJDUMP=DIRECTORY, one per build, the i686 one first (a
+missing directory is a failure: both builds are made every time).
 """
 
 import re
@@ -21,6 +22,9 @@ SYSTEM_DLLS = {
 
 BUILDS = []
 
+# The shipped program's bar: a tiny utility, in one file.
+PROGRAM_SIZE_LIMIT = 200 * 1024
+
 
 def imported_dlls(objdump, exe):
     dump = subprocess.run([objdump, "-p", str(exe)], check=True, stdout=subprocess.PIPE,
@@ -28,7 +32,7 @@ def imported_dlls(objdump, exe):
     return {name.lower() for name in re.findall(r"DLL Name: (\S+)", dump)}
 
 
-class ImportsTest(unittest.TestCase):
+class ExecutablesTest(unittest.TestCase):
     def test_both_builds_have_the_program(self):
         for _, directory in BUILDS:
             with self.subTest(build=str(directory)):
@@ -43,6 +47,13 @@ class ImportsTest(unittest.TestCase):
                     dlls = imported_dlls(objdump, exe)
                     self.assertIn("kernel32.dll", dlls)  # the dump was read at all
                     self.assertEqual(dlls - SYSTEM_DLLS, set())
+
+    def test_the_shipped_program_stays_within_its_size_bar(self):
+        _, i686 = BUILDS[0]
+        program = i686 / "Tintora.exe"
+        size = program.stat().st_size
+        print(f"{program}: {size} bytes (limit {PROGRAM_SIZE_LIMIT})", file=sys.stderr)
+        self.assertLessEqual(size, PROGRAM_SIZE_LIMIT)
 
 
 if __name__ == "__main__":
