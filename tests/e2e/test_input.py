@@ -16,6 +16,12 @@ class PointerTest(DesktopTestCase):
                 self.assertEqual((cursor["x"], cursor["y"]), (x, y))
 
     def test_the_pointer_shape_is_read_in_its_owner_process(self):
+        if harness.build_dir().name == "i686":
+            # Said in the log: the agent goes only into processes of its own
+            # kind. The program's own pointer is read in its (32-bit) process
+            # by the drag tests of this build.
+            self.skipTest("the desktop's pointer belongs to explorer, a 64-bit process, "
+                          "where a 32-bit probe cannot load its agent")
         self.desktop.move(700, 300)  # the bare desktop: explorer's arrow
         cursor = self.desktop.cursor(shape=True)
         self.assertTrue(cursor["shown"])
