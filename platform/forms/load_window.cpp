@@ -37,6 +37,9 @@ const wchar_t* ClassOf(ControlKind kind) {
 
 HFONT FontFor(WindowState& state, const FontDescription* description) {
   if (!description) return static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  for (const FormFont& made : state.fonts) {
+    if (made.description == description) return made.font.Get();
+  }
   LOGFONTW font{};
   font.lfHeight = description->height;
   font.lfWeight = description->weight;
@@ -50,8 +53,8 @@ HFONT FontFor(WindowState& state, const FontDescription* description) {
   for (std::size_t i = 0; i < face.Length() && i < LF_FACESIZE - 1; ++i) {
     font.lfFaceName[i] = face.CStr()[i];
   }
-  state.fonts.push_back(std::make_unique<Font>(CreateFontIndirectW(&font)));
-  return state.fonts.back()->Get();
+  state.fonts.push_back(FormFont{description, Font(CreateFontIndirectW(&font))});
+  return state.fonts.back().font.Get();
 }
 
 void FillComboBox(HWND combo, const ControlDescription& description) {

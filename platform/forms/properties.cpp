@@ -1,4 +1,6 @@
 // Reading and writing the properties of windows and controls.
+#include <cwchar>
+
 #include "platform/forms/forms.h"
 #include "platform/forms/timers.h"
 #include "platform/forms/window_classes.h"
@@ -21,9 +23,31 @@ Text WindowText(HWND hwnd) {
   return GbkFromWide(text.CStr(), text.Length());
 }
 
-void SetWindowTextGbk(HWND hwnd, TextView text) {
+// True when the window already shows exactly `text`. Reading a window's
+// own text is a message within this process; setting it asks the window
+// server and repaints, which the sampling ticks would do for nothing every
+// 100 ms while the colour under the pointer stays the same.
+bool ShowsText(HWND hwnd, const WideText& text) {
+  const int length = GetWindowTextLengthW(hwnd);
+  if (length < 0 || static_cast<std::size_t>(length) != text.Length()) return false;
+  // The sampled texts are short: they are read back without an allocation.
+  constexpr int kShortText = 32;
+  if (length <= kShortText) {
+    wchar_t shown[kShortText + 1];
+    const int copied = GetWindowTextW(hwnd, shown, kShortText + 1);
+    return copied == length && std::wmemcmp(shown, text.CStr(), text.Length()) == 0;
+  }
+  const WideText shown = WindowTextOf(hwnd);
+  return shown.Length() == text.Length() &&
+         std::wmemcmp(shown.CStr(), text.CStr(), text.Length()) == 0;
+}
+
+// Sets the window's text; false, with nothing done, when it shows it already.
+bool SetWindowTextGbk(HWND hwnd, TextView text) {
   const WideText wide = WideFromGbk(text);
+  if (ShowsText(hwnd, wide)) return false;
   SetWindowTextW(hwnd, wide.CStr());
+  return true;
 }
 
 struct RedrawTarget {
@@ -98,9 +122,12 @@ void SetProperty(const Form& window, const char* control, MousePointerProperty,
 
 void SetProperty(const Form& window, const char* control, BackColorProperty, std::int32_t color) {
   ControlState& state = RequireKind(window, control, ControlKind::PictureBox);
-  state.back_color = color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)
-                                               : static_cast<COLORREF>(color);
-  // Each write makes a new brush; the previous one is deleted with the reset.
+  const COLORREF back_color = color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)
+                                                       : static_cast<COLORREF>(color);
+  // The same colour again shows nothing new: no brush, no repaint.
+  if (state.back_brush && back_color == state.back_color) return;
+  state.back_color = back_color;
+  // A new colour makes a new brush; the previous one is deleted with the reset.
   state.back_brush.Reset(CreateSolidBrush(state.back_color));
   InvalidateRect(state.hwnd, nullptr, FALSE);
 }
@@ -117,7 +144,7 @@ Text GetProperty(const Form& window, const char* control, ContentProperty) {
 }
 
 void SetProperty(const Form& window, const char* control, ContentProperty, TextView text) {
-  SetWindowTextGbk(RequireKind(window, control, ControlKind::EditBox).hwnd, text);
+  (void)SetWindowTextGbk(RequireKind(window, control, ControlKind::EditBox).hwnd, text);
 }
 
 Text GetProperty(const Form& window, const char* control, CaptionProperty) {
@@ -131,11 +158,11 @@ void SetProperty(const Form& window, const char* control, CaptionProperty, TextV
   switch (state.description->kind) {
     case ControlKind::Button:
       state.caption = Text::Copy(text);
-      SetWindowTextGbk(state.hwnd, text);
+      (void)SetWindowTextGbk(state.hwnd, text);
       return;
     case ControlKind::TransparentLabel:
-      SetWindowTextGbk(state.hwnd, text);
-      RepaintBehindLabel(state.hwnd);
+      // An unchanged text leaves nothing behind the label to repaint.
+      if (SetWindowTextGbk(state.hwnd, text)) RepaintBehindLabel(state.hwnd);
       return;
     default:
       Misuse("forms: Caption of another kind of control");

@@ -3,7 +3,6 @@
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,11 +30,17 @@ struct ControlState {
   bool timer_running = false;
 };
 
+// A font of the form, made once for all the controls that name it.
+struct FormFont {
+  const FontDescription* description = nullptr;
+  Font font;
+};
+
 struct WindowState {
   const Form* form = nullptr;
   HWND hwnd = nullptr;
   std::vector<ControlState> controls;  // in form order; never resized once loaded
-  std::vector<std::unique_ptr<Font>> fonts;
+  std::vector<FormFont> fonts;  // one per distinct font of the form
   TrayIcon tray;
   bool unload_pending = false;
   bool first_show_pending = true;

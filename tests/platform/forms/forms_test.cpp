@@ -248,6 +248,69 @@ TEST_F(FormsTest, BackColorReplacesItsBrushEachWrite) {
   }
 }
 
+TEST_F(FormsTest, ControlsThatNameOneFontShareOneFontObject) {
+  const auto font_of = [](const char* control) {
+    return SendMessageW(GetWindowHandle(TestForm, control), WM_GETFONT, 0, 0);
+  };
+  EXPECT_NE(font_of("edit"), 0);
+  EXPECT_EQ(font_of("edit"), font_of("button"));
+  EXPECT_EQ(FindWindowState(TestForm)->fonts.size(), 1u);
+}
+
+// Counts the texts a window is sent, through a subclass.
+struct TextWrites {
+  static inline int count = 0;
+  static inline WNDPROC original = nullptr;
+
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_SETTEXT) ++count;
+    return CallWindowProcW(original, hwnd, message, wparam, lparam);
+  }
+
+  explicit TextWrites(HWND hwnd) : hwnd_(hwnd) {
+    count = 0;
+    original = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure)));
+  }
+  ~TextWrites() { SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(original)); }
+
+  HWND hwnd_;
+};
+
+TEST_F(FormsTest, WritesThatChangeNothingDoNothing) {
+  // The sampling ticks write the same texts and colour every 100 ms while
+  // the pointer rests; none of it may reach the window server again.
+  struct Case {
+    const char* control;
+    void (*write)(const char* text);
+  };
+  const Case cases[] = {
+      {"edit", [](const char* text) { SetProperty(TestForm, "edit", Content, text); }},
+      {"caption", [](const char* text) { SetProperty(TestForm, "caption", Caption, text); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    TextWrites writes(GetWindowHandle(TestForm, c.control));
+    c.write("#5FF0");
+    c.write("#5FF0");
+    EXPECT_EQ(TextWrites::count, 1);
+    c.write("#5FF");  // a prefix is another text
+    c.write("");
+    c.write("");
+    EXPECT_EQ(TextWrites::count, 3);
+  }
+
+  ControlState* box = FindWindowState(TestForm)->FindControl("box");
+  SetProperty(TestForm, "box", BackColor, 0x00FF05);
+  const HBRUSH brush = box->back_brush.Get();
+  ValidateRect(box->hwnd, nullptr);
+  SetProperty(TestForm, "box", BackColor, 0x00FF05);
+  EXPECT_EQ(box->back_brush.Get(), brush);
+  EXPECT_FALSE(GetUpdateRect(box->hwnd, nullptr, FALSE)) << "no repaint for the same colour";
+  SetProperty(TestForm, "box", BackColor, 0x00FF06);
+  EXPECT_TRUE(GetUpdateRect(box->hwnd, nullptr, FALSE));
+}
+
 // Reads back what the screen shows of a window.
 COLORREF ScreenPixel(HWND hwnd, int x, int y) {
   POINT at{x, y};

@@ -25,17 +25,21 @@ void OnFeedback(Event& event) {
 }
 
 const char* const kItems[] = {"b", "c", "a"};
+// Named by two controls, as a form's one UI font is by most of its controls.
+const FontDescription kSharedFont = {"Tahoma", -12, FW_NORMAL, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH};
 
 const ControlDescription kControls[] = {
     {.name = "edit", .kind = ControlKind::EditBox, .left = 10, .top = 10, .width = 100,
      .height = 24, .text = "", .flags = kTabStop, .style = ES_AUTOHSCROLL | ES_READONLY,
-     .ex_style = WS_EX_CLIENTEDGE},
+     .ex_style = WS_EX_CLIENTEDGE, .font = &kSharedFont},
     {.name = "caption", .kind = ControlKind::TransparentLabel, .parent = "box", .left = 4,
      .top = 4, .width = 150, .height = 30, .text = "热键[No]"},
     {.name = "box", .kind = ControlKind::PictureBox, .left = 10, .top = 40, .width = 200,
      .height = 60, .back_color = 0x0000FF},
     {.name = "button", .kind = ControlKind::Button, .left = 120, .top = 10, .width = 60,
-     .height = 24, .text = "F3 开始", .flags = kTabStop, .style = BS_PUSHBUTTON},
+     .height = 24, .text = "F3 开始", .flags = kTabStop, .style = BS_PUSHBUTTON,
+     .font = &kSharedFont},
     {.name = "check", .kind = ControlKind::CheckBox, .left = 190, .top = 10, .width = 60,
      .height = 24, .text = "check", .flags = kTabStop, .style = BS_AUTOCHECKBOX},
     {.name = "combo", .kind = ControlKind::ComboBox, .left = 10, .top = 110, .width = 100,
