@@ -1,0 +1,226 @@
+// Floor programs for scripts/bench: each mode does only the unavoidable part
+// of what Tintora does for one figure, so that Tintora's cost can be read as
+// a ratio against it.
+//
+//   floor window       one empty 437x234 window: register a class, show it
+//   floor startup      that window, plus what start-up cannot skip: common
+//                      controls 6 (the manifest of floor_cc6.exe and
+//                      InitCommonControlsEx), the single-instance event, F3
+//                      registered and a tray icon
+//   floor message-box  the second copy's message box, at once
+//   floor quick-mode   startup's window showing six edit texts and a swatch,
+//                      and an 86x86 topmost preview showing the colour and
+//                      its hex text: the pixel read twice per 100 ms, the
+//                      preview moved beside the pointer every 10 ms, and what
+//                      is shown redrawn only when it changes
+#include <windows.h>
+#include <commctrl.h>
+#include <shellapi.h>
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+namespace {
+
+constexpr int kMainWidth = 437;
+constexpr int kMainHeight = 234;
+constexpr int kPreviewSide = 86;
+constexpr UINT_PTR kSampleTimer = 1;
+constexpr UINT_PTR kMoveTimer = 2;
+constexpr int kFieldCount = 6;
+
+struct QuickState {
+  HWND main = nullptr;
+  HWND preview = nullptr;
+  HWND fields[kFieldCount] = {};
+  HWND swatch = nullptr;
+  COLORREF main_colour = CLR_INVALID;
+  COLORREF preview_colour = CLR_INVALID;
+  wchar_t texts[kFieldCount][16] = {};
+  wchar_t hex[8] = {};
+};
+QuickState g_quick;
+
+COLORREF PixelUnderPointer() {
+  POINT at;
+  if (!GetCursorPos(&at)) return RGB(255, 255, 255);
+  HDC screen = GetDC(nullptr);
+  const COLORREF colour = GetPixel(screen, at.x, at.y);
+  ReleaseDC(nullptr, screen);
+  return colour == CLR_INVALID ? RGB(255, 255, 255) : colour;
+}
+
+void ShowField(int index, const wchar_t* text) {
+  if (std::wcscmp(g_quick.texts[index], text) == 0) return;
+  std::wcscpy(g_quick.texts[index], text);
+  SetWindowTextW(g_quick.fields[index], text);
+}
+
+void SampleForMain() {
+  const COLORREF c = PixelUnderPointer();
+  const int r = GetRValue(c), g = GetGValue(c), b = GetBValue(c);
+  wchar_t text[16];
+  const int values[3] = {r, g, b};
+  for (int i = 0; i < 3; ++i) {
+    std::swprintf(text, 16, L"%d", values[i]);
+    ShowField(i, text);
+  }
+  std::swprintf(text, 16, L"#%X%X%X", r, g, b);
+  ShowField(3, text);
+  std::swprintf(text, 16, L"%lu", static_cast<unsigned long>(c));
+  ShowField(4, text);
+  std::swprintf(text, 16, L"%d,%d,%d", r, g, b);
+  ShowField(5, text);
+  if (c != g_quick.main_colour) {
+    g_quick.main_colour = c;
+    InvalidateRect(g_quick.swatch, nullptr, FALSE);
+  }
+}
+
+void SampleForPreview() {
+  const COLORREF c = PixelUnderPointer();
+  if (c == g_quick.preview_colour) return;
+  g_quick.preview_colour = c;
+  std::swprintf(g_quick.hex, 8, L"#%X%X%X", GetRValue(c), GetGValue(c), GetBValue(c));
+  InvalidateRect(g_quick.preview, nullptr, FALSE);
+}
+
+void FollowPointer() {
+  POINT at;
+  RECT now;
+  if (!GetCursorPos(&at) || !GetWindowRect(g_quick.preview, &now)) return;
+  if (now.left == at.x + 5 && now.top == at.y + 5) return;
+  SetWindowPos(g_quick.preview, nullptr, at.x + 5, at.y + 5, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void FillWith(HWND hwnd, COLORREF colour, const wchar_t* text) {
+  PAINTSTRUCT paint;
+  HDC dc = BeginPaint(hwnd, &paint);
+  RECT client;
+  GetClientRect(hwnd, &client);
+  HBRUSH brush = CreateSolidBrush(colour);
+  FillRect(dc, &client, brush);
+  DeleteObject(brush);
+  if (text) {
+    SetBkMode(dc, TRANSPARENT);
+    RECT line = {0, 56, client.right, 72};
+    DrawTextW(dc, text, -1, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
+  }
+  EndPaint(hwnd, &paint);
+}
+
+LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    FillWith(hwnd, g_quick.main_colour, nullptr);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT:
+      FillWith(hwnd, g_quick.preview_colour, g_quick.hex);
+      return 0;
+    case WM_TIMER:
+      if (wparam == kMoveTimer) FollowPointer();
+      if (wparam == kSampleTimer) SampleForPreview();
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK MainProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_TIMER:
+      if (wparam == kSampleTimer) SampleForMain();
+      return 0;
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+void Register(const wchar_t* name, WNDPROC procedure, HBRUSH background) {
+  WNDCLASSW window_class = {};
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = GetModuleHandleW(nullptr);
+  window_class.hCursor = LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+  window_class.hbrBackground = background;
+  window_class.lpszClassName = name;
+  RegisterClassW(&window_class);
+}
+
+// Created hidden and shown once the start-up work is done, as Tintora does.
+HWND CreateMainWindow() {
+  Register(L"FloorMain", MainProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
+  HWND main = CreateWindowExW(0, L"FloorMain", L"Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
+                              left, top, kMainWidth, kMainHeight, nullptr, nullptr,
+                              GetModuleHandleW(nullptr), nullptr);
+  return main;
+}
+
+void StartUpWork(HWND main) {
+  INITCOMMONCONTROLSEX controls = {sizeof controls, ICC_STANDARD_CLASSES | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  CreateEventA(nullptr, FALSE, FALSE, "_Tintora_Bench_Floor_");
+  RegisterHotKey(main, 1, 0, VK_F3);
+  NOTIFYICONDATAA tray = {};
+  tray.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  tray.hWnd = main;
+  tray.uID = 100;
+  tray.uFlags = NIF_ICON | NIF_TIP | NIF_MESSAGE;
+  tray.uCallbackMessage = WM_APP + 0x64;
+  tray.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512));  // IDI_APPLICATION
+  std::strcpy(tray.szTip, "Floor");
+  Shell_NotifyIconA(NIM_ADD, &tray);
+}
+
+void StartQuickMode(HWND main) {
+  g_quick.main = main;
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  for (int i = 0; i < kFieldCount; ++i) {
+    g_quick.fields[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_READONLY,
+                                        180, 8 + 32 * i, 96, 24, main, nullptr, instance, nullptr);
+  }
+  Register(L"FloorSwatch", SwatchProc, nullptr);
+  g_quick.swatch = CreateWindowExW(0, L"FloorSwatch", L"", WS_CHILD | WS_VISIBLE, 8, 96, 80, 97, main,
+                                   nullptr, instance, nullptr);
+  Register(L"FloorPreview", PreviewProc, nullptr);
+  g_quick.preview = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"FloorPreview", L"",
+                                    WS_POPUP | WS_DISABLED | WS_VISIBLE, 0, 0, kPreviewSide,
+                                    kPreviewSide, main, nullptr, instance, nullptr);
+  SetTimer(main, kSampleTimer, 100, nullptr);
+  SetTimer(g_quick.preview, kSampleTimer, 100, nullptr);
+  SetTimer(g_quick.preview, kMoveTimer, 1, nullptr);
+}
+
+int RunLoop() {
+  MSG message;
+  while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
+  return 0;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
+  const char* mode = command_line;
+  if (std::strcmp(mode, "message-box") == 0) {
+    MessageBoxW(nullptr, L"Tintora\x5DF2\x7ECF\x8FD0\x884C\x4E86\r\n\r\n\x60A8\x5176\x5B9E\x53EF\x4EE5\x53BB\x770B\x770B\x7CFB\x7EDF\x6258\x76D8",
+                nullptr, MB_ICONINFORMATION | MB_OK);
+    return 0;
+  }
+  HWND main = CreateMainWindow();
+  if (std::strcmp(mode, "startup") == 0 || std::strcmp(mode, "quick-mode") == 0) StartUpWork(main);
+  if (std::strcmp(mode, "quick-mode") == 0) StartQuickMode(main);
+  ShowWindow(main, SW_SHOW);
+  return RunLoop();
+}

@@ -1,0 +1,261 @@
+"""The measurements of scripts/bench: Tintora against floor programs of its
+own (bench/floor.cpp) that do only the unavoidable work, under Wine in a
+virtual desktop on the private display that scripts/bench starts.
+
+    run.py <build directory> [runs]
+
+Each figure is measured A B A B ... in one run, so that a noisy machine
+weighs on both sides alike, and is printed as the medians of Tintora and of
+its floor and the ratio of each pair: median (min-max). Counts that do not
+depend on the clock (context switches, the Wine server's wake-ups) are
+printed per sampling tick of 100 ms beside them.
+"""
+
+import os
+import statistics
+import subprocess
+import sys
+import time
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
+from harness import WineDesktop, read_json, to_windows_path, wait_until  # noqa: E402
+
+SETTLE = 1.0  # after a start or a switch, before a measurement
+MEASURE = 3.0  # seconds of CPU measured per run
+IDLE = 5.0  # seconds of idle measured per run
+MEMORY_AFTER = 2.0  # seconds after the start
+FOLLOW_MOVES = 10
+TICKS_PER_SECOND = 10  # the 100 ms sampling period
+# Colour patches in the top left of the desktop, where the pointer moves and
+# rests, so that the colour under it changes as it moves; the programs' main
+# windows stand centred, out of the preview's way.
+PATCHES = [(40, 40, 90, 90, "e0115f"), (130, 40, 90, 90, "05ff00"),
+           (40, 130, 90, 90, "1e90ff"), (130, 130, 90, 90, "ffd700")]
+PATH = (50, 200)  # the pointer's x and y stay within these
+REST = (85, 85)
+
+
+# ----------------------------------------------------------- Linux side
+
+def unix_pid(exe_name):
+    """The Linux process whose Windows command starts with exe_name."""
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+        except OSError:
+            continue
+        if argv0.replace("\\", "/").rsplit("/", 1)[-1].lower() == exe_name.lower():
+            return int(entry.name)
+    return None
+
+
+def wineserver_pid(prefix):
+    for entry in Path("/proc").iterdir():
+        if not entry.name.isdigit():
+            continue
+        try:
+            if (entry / "comm").read_text().strip() not in ("wineserver", "wineserver64", "wineserver32"):
+                continue
+            environ = (entry / "environ").read_bytes().split(b"\0")
+        except OSError:
+            continue
+        if f"WINEPREFIX={prefix}".encode() in environ:
+            return int(entry.name)
+    return None
+
+
+def counters(pid):
+    """(CPU seconds, context switches) of every thread of a Linux process."""
+    cpu_ns = switches = 0
+    for task in Path(f"/proc/{pid}/task").iterdir():
+        try:
+            cpu_ns += int((task / "schedstat").read_text().split()[0])
+            for line in (task / "status").read_text().splitlines():
+                if line.startswith(("voluntary_ctxt_switches", "nonvoluntary_ctxt_switches")):
+                    switches += int(line.split()[1])
+        except (OSError, ValueError):
+            continue  # a thread that ended meanwhile
+    return cpu_ns / 1e9, switches
+
+
+def private_kib(pid):
+    fields = {}
+    for line in Path(f"/proc/{pid}/smaps_rollup").read_text().splitlines():
+        parts = line.split()
+        if len(parts) == 3 and parts[2] == "kB":
+            fields[parts[0].rstrip(":")] = int(parts[1])
+    return fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
+
+
+# ------------------------------------------------------------ the bench
+
+class Bench:
+    def __init__(self, desktop, build):
+        self.d = desktop
+        self.build = build
+        self.tintora = build / "Tintora.exe"
+        self.floor = build / "floor.exe"
+        self.floor_cc6 = build / "floor_cc6.exe"
+        self.server = None
+
+    def start(self, exe, *args):
+        """Starts a program; returns (milliseconds to its first visible window, Windows pid)."""
+        result = self.d.work_path("start.json")
+        self.d.start_in_desktop(self.build / "bench_probe.exe", "start", to_windows_path(result),
+                                to_windows_path(exe), *args)
+        answer = wait_until(lambda: read_json(result), 30, f"{exe.name} to show a window")
+        if answer["ms"] is None:
+            raise RuntimeError(f"{exe.name} showed no window")
+        return answer["ms"], answer["pid"]
+
+    def stop(self, pid):
+        self.d.probe("kill", pid, 0)
+        wait_until(lambda: not any(p["pid"] == pid for p in self.d.probe("processes")), 15,
+                   f"process {pid} to end")
+
+    def measure(self, upid, seconds, during=None):
+        """CPU per wall second and switches per second of a process and of the Wine server."""
+        self.server = self.server or wineserver_pid(self.d.prefix)
+        before, server_before, started = counters(upid), counters(self.server), time.monotonic()
+        if during:
+            during(seconds)
+        else:
+            time.sleep(seconds)
+        after, server_after = counters(upid), counters(self.server)
+        wall = time.monotonic() - started
+        return {"cpu": (after[0] - before[0]) / wall, "switches": (after[1] - before[1]) / wall,
+                "server_switches": (server_after[1] - server_before[1]) / wall}
+
+    def move_pointer(self, seconds):
+        """Moves the pointer in small steps every 20 ms for about `seconds` (one xdotool)."""
+        steps = int(seconds / 0.02)
+        ox, oy = self.d.x_origin
+        command = ["xdotool"]
+        low, high = PATH
+        for i in range(steps):
+            command += ["mousemove", str(ox + low + (i * 7) % (high - low)),
+                        str(oy + low + (i * 3) % (high - low)), "sleep", "0.02"]
+        subprocess.run(command, env=self.d._env, check=True, timeout=seconds * 5 + 30)
+
+    def rest_pointer(self):
+        self.d.move(*REST)
+
+    def follow_lag(self, pid):
+        result = self.d.work_path("follow.json")
+        self.d.start_in_desktop(self.build / "bench_probe.exe", "follow", to_windows_path(result), pid,
+                                FOLLOW_MOVES)
+        lags = [ms for ms in wait_until(lambda: read_json(result), 60, "the follow timings")["ms"] if ms]
+        return statistics.median(lags)
+
+    # One run of each figure: Tintora first, then its floor.
+
+    def run_startup(self, figures):
+        for name, exe, args in (("tintora", self.tintora, ()), ("bare", self.floor, ("window",)),
+                                ("startup", self.floor_cc6, ("startup",))):
+            ms, pid = self.start(exe, *args)
+            time.sleep(MEMORY_AFTER)
+            figures.setdefault(f"start {name}", []).append(ms)
+            figures.setdefault(f"memory {name}", []).append(private_kib(unix_pid(exe.name)))
+            self.stop(pid)
+
+    def run_second_copy(self, figures):
+        _, first = self.start(self.tintora)
+        ms, second = self.start(self.tintora)
+        figures.setdefault("second tintora", []).append(ms)
+        self.stop(second)
+        self.stop(first)
+        ms, pid = self.start(self.floor_cc6, "message-box")
+        figures.setdefault("second floor", []).append(ms)
+        self.stop(pid)
+
+    def run_quick_mode(self, figures):
+        for name, exe, args in (("tintora", self.tintora, ()), ("floor", self.floor_cc6, ("quick-mode",))):
+            _, pid = self.start(exe, *args)
+            if name == "tintora":
+                self.d.key("F3")
+            wait_until(lambda: any(w["pid"] == pid and w["visible"] and w["rect"]["width"] == 86
+                                   for w in self.d.windows()), 15, f"the preview of {name}")
+            upid = unix_pid(exe.name)
+            self.rest_pointer()
+            time.sleep(SETTLE)
+            figures.setdefault(f"resting {name}", []).append(self.measure(upid, MEASURE))
+            figures.setdefault(f"moving {name}", []).append(self.measure(upid, MEASURE, self.move_pointer))
+            figures.setdefault(f"lag {name}", []).append(self.follow_lag(pid))
+            self.stop(pid)
+
+    def run_idle(self, figures):
+        for name, exe, args in (("tintora", self.tintora, ()), ("bare", self.floor, ("window",))):
+            _, pid = self.start(exe, *args)
+            upid = unix_pid(exe.name)
+            time.sleep(SETTLE)
+            figures.setdefault(f"idle {name}", []).append(self.measure(upid, IDLE))
+            self.stop(pid)
+
+
+def ratio_text(values, floors):
+    ratios = [a / b for a, b in zip(values, floors) if b]
+    if not ratios:
+        return "-"
+    return f"{statistics.median(ratios):.2f} ({min(ratios):.2f}-{max(ratios):.2f})"
+
+
+def main():
+    build = Path(sys.argv[1]).resolve()
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
+    figures = {}
+    with WineDesktop(f"bench.{build.name}") as d:
+        d.show_patches(PATCHES)
+        bench = Bench(d, build)
+        for _ in range(runs):
+            bench.run_startup(figures)
+            bench.run_second_copy(figures)
+            bench.run_quick_mode(figures)
+            bench.run_idle(figures)
+
+    rows = []
+
+    def row(figure, mine, floor, unit, fmt="{:.1f}"):
+        rows.append((figure, fmt.format(statistics.median(mine)) + unit,
+                     fmt.format(statistics.median(floor)) + unit, ratio_text(mine, floor), str(len(mine))))
+
+    def pick(key, field):
+        return [m[field] for m in figures[key]]
+
+    f = figures
+    row("start to main window shown, against a bare window", f["start tintora"], f["start bare"], " ms")
+    row("start to main window shown, against the start-up floor", f["start tintora"], f["start startup"], " ms")
+    row("second copy until its box is shown", f["second tintora"], f["second floor"], " ms")
+    for state in ("moving", "resting"):
+        row(f"quick mode, pointer {state}: CPU per wall second", pick(f"{state} tintora", "cpu"),
+            pick(f"{state} floor", "cpu"), "", "{:.3f}")
+        row(f"quick mode, pointer {state}: context switches per tick",
+            [s / TICKS_PER_SECOND for s in pick(f"{state} tintora", "switches")],
+            [s / TICKS_PER_SECOND for s in pick(f"{state} floor", "switches")], "")
+        row(f"quick mode, pointer {state}: Wine server wake-ups per tick",
+            [s / TICKS_PER_SECOND for s in pick(f"{state} tintora", "server_switches")],
+            [s / TICKS_PER_SECOND for s in pick(f"{state} floor", "server_switches")], "")
+    row("preview lag after a pointer move", f["lag tintora"], f["lag floor"], " ms")
+    row("private memory 2 s after start, against the start-up floor", f["memory tintora"],
+        f["memory startup"], " KiB", "{:.0f}")
+    rows.append(("  difference", f"{statistics.median([a - b for a, b in zip(f['memory tintora'], f['memory startup'])]):+.0f} KiB",
+                 "", "", str(len(f["memory tintora"]))))
+    row("idle, window shown: CPU per wall second", pick("idle tintora", "cpu"), pick("idle bare", "cpu"), "",
+        "{:.4f}")
+    row("idle, window shown: context switches per second", pick("idle tintora", "switches"),
+        pick("idle bare", "switches"), "", "{:.1f}")
+    size = (build / "Tintora.exe").stat().st_size
+    rows.append(("Tintora.exe bytes", str(size), "", "", "1"))
+
+    widths = [max(len(r[i]) for r in rows + [HEADER]) for i in range(len(HEADER))]
+    print(f"{build.name}:")
+    for r in [HEADER] + rows:
+        print("  " + " | ".join(c.ljust(w) for c, w in zip(r, widths)))
+
+
+HEADER = ("figure", "Tintora", "floor", "ratio median (min-max)", "runs")
+
+if __name__ == "__main__":
+    main()
