@@ -27,9 +27,8 @@ void OnPreviewGetTick(forms::Event&) {
 }
 
 void OnPreviewMoveTick(forms::Event&) {
-  const int x = GetCursorX();
-  const int y = GetCursorY();
-  forms::MoveWindowTo(PreviewWindow, x + kPointerOffset, y + kPointerOffset);
+  const CursorPosition pointer = GetCursorPosition();
+  forms::MoveWindowTo(PreviewWindow, pointer.x + kPointerOffset, pointer.y + kPointerOffset);
 }
 
 }  // namespace tintora

@@ -28,19 +28,12 @@ void ReadColorAtCursor(ColorSample& sample) {
   StorePixelColor(pixel, sample);
 }
 
-namespace {
-
 // Deliberately without the awareness switch: the result places the preview
 // window, which is DPI-unaware and so lives in the virtualised coordinates.
-POINT PointerInWindowCoordinates() {
+CursorPosition GetCursorPosition() {
   POINT pointer{};
-  if (!GetCursorPos(&pointer)) return POINT{};
-  return pointer;
+  if (!GetCursorPos(&pointer)) return CursorPosition{};
+  return CursorPosition{static_cast<int>(pointer.x), static_cast<int>(pointer.y)};
 }
-
-}  // namespace
-
-int GetCursorX() { return static_cast<int>(PointerInWindowCoordinates().x); }
-int GetCursorY() { return static_cast<int>(PointerInWindowCoordinates().y); }
 
 }  // namespace tintora

@@ -11,8 +11,14 @@ namespace tintora {
 void ReadColorAtCursor(ColorSample& sample);
 
 // The pointer in the program's own (DPI-virtualised) screen coordinates, the
-// ones its windows are placed in; 0 when the system cannot report it.
-int GetCursorX();
-int GetCursorY();
+// ones its windows are placed in; (0, 0) when the system cannot report it.
+// Both coordinates come from one reading: under Wine each reading is a
+// round trip to the Wine server and one to the X server, and the preview
+// asks every 10 ms.
+struct CursorPosition {
+  int x = 0;
+  int y = 0;
+};
+CursorPosition GetCursorPosition();
 
 }  // namespace tintora

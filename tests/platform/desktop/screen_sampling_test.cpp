@@ -132,13 +132,14 @@ TEST(StorePixelColorTest, SplitsTheColourValueAndReadsInvalidAsWhite) {
   }
 }
 
-TEST(GetCursorTest, ReportsThePointerInScreenCoordinates) {
+TEST(GetCursorPositionTest, ReportsThePointerInScreenCoordinates) {
   const POINT points[] = {{0, 0}, {17, 600}, {1023, 5}, {512, 384}};
   for (const POINT& p : points) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     ASSERT_TRUE(test::MovePointerTo(p.x, p.y));
-    EXPECT_EQ(GetCursorX(), p.x);
-    EXPECT_EQ(GetCursorY(), p.y);
+    const CursorPosition pointer = GetCursorPosition();
+    EXPECT_EQ(pointer.x, p.x);
+    EXPECT_EQ(pointer.y, p.y);
   }
 }
 
