@@ -23,16 +23,28 @@ void SuppressEventsForGood() { g_exiting = true; }
 
 bool EventsSuppressed() { return g_exiting || g_suppression_depth > 0; }
 
-void RaiseEvent(Event& event) {
-  if (EventsSuppressed()) return;
-  const Form& form = event.Window();
+bool ProgramExiting() { return g_exiting; }
+
+namespace {
+
+const EventBinding* FindBinding(const Form& form, const char* control, EventKind kind) {
   for (std::size_t i = 0; i < form.binding_count; ++i) {
     const EventBinding& binding = form.bindings[i];
-    if (binding.event == event.Kind() && SameControl(binding.control, event.Control())) {
-      binding.handler(event);
-      return;
-    }
+    if (binding.event == kind && SameControl(binding.control, control)) return &binding;
   }
+  return nullptr;
+}
+
+}  // namespace
+
+bool IsBound(const Form& form, const char* control, EventKind kind) {
+  return FindBinding(form, control, kind) != nullptr;
+}
+
+void RaiseEvent(Event& event) {
+  if (EventsSuppressed()) return;
+  const EventBinding* binding = FindBinding(event.Window(), event.Control(), event.Kind());
+  if (binding) binding->handler(event);
 }
 
 }  // namespace tintora::forms

@@ -8,6 +8,8 @@ namespace tintora::forms {
 // Runs the handler bound to (window, control, kind), if any and if events
 // are not suppressed; the event then carries what the handler returned.
 void RaiseEvent(Event& event);
+// Whether the form binds a handler to (control, kind); null control: the window.
+bool IsBound(const Form& form, const char* control, EventKind kind);
 
 // Events are suppressed while a window is being created, and for good from
 // the start of ExitProgram.
@@ -20,5 +22,7 @@ class EventSuppression {
 };
 void SuppressEventsForGood();
 bool EventsSuppressed();
+// From the start of ExitProgram on.
+bool ProgramExiting();
 
 }  // namespace tintora::forms

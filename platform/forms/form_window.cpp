@@ -17,6 +17,14 @@ constexpr UINT kMenuCommandLimit = 57600;
 namespace {
 
 LRESULT OnClose(WindowState& state, HWND hwnd) {
+  // While another window is being loaded no handler can answer. A window
+  // whose form answers close requests itself is not closed unasked then:
+  // the request is made again once the load is over.
+  if (EventsSuppressed() && !ProgramExiting() &&
+      IsBound(*state.form, nullptr, EventKind::CloseRequest)) {
+    state.close_deferred = true;
+    return 0;
+  }
   Event request(*state.form, nullptr, EventKind::CloseRequest);
   RaiseEvent(request);
   if (request.ReturnedFalse() && IsWindow(hwnd)) return 0;  // the close is refused
@@ -99,9 +107,10 @@ void OnUnloadMessage(WindowState& state, HWND hwnd) {
 }
 
 void OnDestroy(WindowState& state, HWND hwnd) {
-  // ExitProgram leaves tray icons to the shell; every other destruction
-  // takes the window's icon with it.
-  if (!EventsSuppressed() && state.tray.HasIcon()) state.tray.Remove(hwnd);
+  // ExitProgram leaves tray icons to the shell; every other destruction,
+  // one during another window's load included, takes the window's icon with
+  // it.
+  if (!ProgramExiting() && state.tray.HasIcon()) state.tray.Remove(hwnd);
 }
 
 void OnNcDestroy(WindowState& state) {

@@ -175,6 +175,43 @@ HWND CreateFormWindow(WindowState& state, HWND owner) {
   return hwnd;
 }
 
+// Steps 4 and 5 of a load, with events suppressed: the window and its
+// controls, then the messages that came meanwhile. False, with nothing left
+// behind, when the window cannot be made.
+bool CreateQuietly(const Form& form, HWND owner_hwnd) {
+  EventSuppression quiet;
+  WindowState& state = AddWindowState(form);
+  state.controls.resize(form.control_count);
+  for (std::size_t i = 0; i < form.control_count; ++i) {
+    state.controls[i].description = &form.controls[i];
+  }
+  if (CreateFormWindow(state, owner_hwnd) && CreateControls(state)) {
+    DispatchWaitingMessages();
+    return true;
+  }
+  // A window that Windows made and then destroyed itself (its creation
+  // failed after WM_NCCREATE) has had its state forgotten already, on
+  // WM_NCDESTROY: the state is looked up again, never read from before.
+  if (WindowState* left = FindWindowState(form)) {
+    if (left->hwnd && IsWindow(left->hwnd)) {
+      DestroyWindow(left->hwnd);  // forgets the state on WM_NCDESTROY
+    } else {
+      ForgetWindowState(*left);
+    }
+  }
+  return false;
+}
+
+// Close requests held back while the window was created come again, now
+// that their handlers can answer them.
+void RepeatDeferredCloses() {
+  for (WindowState* loaded : LoadedWindows()) {
+    if (!loaded->close_deferred) continue;
+    loaded->close_deferred = false;
+    PostMessageW(loaded->hwnd, WM_CLOSE, 0, 0);
+  }
+}
+
 void BringForward(HWND hwnd) {
   if (IsIconic(hwnd)) {
     ShowWindow(hwnd, SW_RESTORE);
@@ -207,30 +244,16 @@ bool LoadWindow(const Form& form, const Form* owner) {
   if (owner_hwnd && !IsWindow(owner_hwnd)) return false;
   if (!owner_hwnd && !form.window.show_in_taskbar) owner_hwnd = HiddenOwnerWindow();
 
-  WindowState* state = &AddWindowState(form);
-  {
-    EventSuppression quiet;
-    state->controls.resize(form.control_count);
-    for (std::size_t i = 0; i < form.control_count; ++i) {
-      state->controls[i].description = &form.controls[i];
-    }
-    if (!CreateFormWindow(*state, owner_hwnd) || !CreateControls(*state)) {
-      if (state->hwnd) {
-        DestroyWindow(state->hwnd);  // forgets the state on WM_NCDESTROY
-      } else {
-        ForgetWindowState(*state);
-      }
-      return false;
-    }
-    DispatchWaitingMessages();
-  }
-
+  const bool made = CreateQuietly(form, owner_hwnd);
+  RepeatDeferredCloses();
+  WindowState* state = made ? FindWindowState(form) : nullptr;
+  // Gone already if a message dispatched meanwhile destroyed it.
+  if (!state) return false;
   const HWND hwnd = state->hwnd;
   Event created(form, nullptr, EventKind::WindowCreated);
   RaiseEvent(created);
   state = FindWindowState(form);
   if (state && state->hwnd == hwnd && IsWindow(hwnd) && form.window.visible) {
-    state->first_show_pending = false;
     // A window that takes no input does not take the focus either.
     ShowWindow(hwnd, (form.window.style & WS_DISABLED) ? SW_SHOWNA : SW_SHOW);
   }

@@ -90,7 +90,6 @@ bool GetProperty(const Form& window, VisibleProperty) {
 
 void SetProperty(const Form& window, VisibleProperty, bool visible) {
   WindowState& state = RequireWindow(window);
-  state.first_show_pending = false;
   // SW_SHOW activates the window but keeps a minimised one minimised.
   ShowWindow(state.hwnd, visible ? SW_SHOW : SW_HIDE);
 }

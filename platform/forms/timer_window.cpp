@@ -13,13 +13,12 @@ void ApplyTimerPeriod(ControlState& timer, int period_ms) {
   if (period_ms < 0) period_ms = 0;
   // The same period keeps a running timer on its schedule.
   if (period_ms == timer.timer_period) return;
-  timer.timer_period = period_ms;
-  if (timer.timer_running) {
-    (void)KillTimer(timer.hwnd, kTimerId);
-    timer.timer_running = false;
-  }
-  if (period_ms > 0) {
-    timer.timer_running = SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(period_ms), nullptr) != 0;
+  if (timer.timer_period > 0) (void)KillTimer(timer.hwnd, kTimerId);  // it runs: nothing to report
+  timer.timer_period = 0;
+  // A timer the system would not start counts as stopped, so that the next
+  // write of the same period tries again instead of finding it "running".
+  if (period_ms > 0 && SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(period_ms), nullptr)) {
+    timer.timer_period = period_ms;
   }
 }
 

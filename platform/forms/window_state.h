@@ -26,8 +26,7 @@ struct ControlState {
   // Buttons: the caption last set.
   Text caption;
   // Timers.
-  int timer_period = 0;
-  bool timer_running = false;
+  int timer_period = 0;  // 0: stopped; the system timer runs exactly when above 0
 };
 
 // A font of the form, made once for all the controls that name it.
@@ -43,7 +42,8 @@ struct WindowState {
   std::vector<FormFont> fonts;  // one per distinct font of the form
   TrayIcon tray;
   bool unload_pending = false;
-  bool first_show_pending = true;
+  // A close request that came while events were suppressed, to be made again.
+  bool close_deferred = false;
 
   ControlState* FindControl(const char* name);
   ControlState* FindControl(HWND hwnd);

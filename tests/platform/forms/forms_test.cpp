@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/window_state.h"
@@ -255,6 +257,81 @@ TEST_F(FormsTest, ControlsThatNameOneFontShareOneFontObject) {
   EXPECT_NE(font_of("edit"), 0);
   EXPECT_EQ(font_of("edit"), font_of("button"));
   EXPECT_EQ(FindWindowState(TestForm)->fonts.size(), 1u);
+}
+
+// Runs `action` on the first window created while it is installed, from a
+// CBT hook: inside LoadWindow, while events are suppressed.
+struct OnFirstCreation {
+  static inline std::function<void(HWND)> action;
+  static inline bool done = false;
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    if (code == HCBT_CREATEWND && !done) {
+      done = true;
+      action(reinterpret_cast<HWND>(wparam));
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  explicit OnFirstCreation(std::function<void(HWND)> what) {
+    action = std::move(what);
+    done = false;
+    hook_ = SetWindowsHookExW(WH_CBT, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~OnFirstCreation() { UnhookWindowsHookEx(hook_); }
+
+  HHOOK hook_;
+};
+
+TEST_F(FormsTest, ACloseThatArrivesWhileAnotherWindowLoadsIsAskedAgainAfterwards) {
+  g_close_answer = 0;  // the form refuses every close, as the main window does
+  {
+    const HWND first = hwnd_;
+    OnFirstCreation post_close([first](HWND) { PostMessageW(first, WM_CLOSE, 0, 0); });
+    ASSERT_TRUE(LoadWindow(OtherForm));
+  }
+  ASSERT_TRUE(IsWindow(hwnd_)) << "the default processing must not have destroyed it";
+  EXPECT_TRUE(IsWindowCreated(TestForm));
+  EXPECT_TRUE(PumpUntil([] { return CountEvents(EventKind::CloseRequest) == 1; }))
+      << "the close request comes once the load is over";
+  EXPECT_TRUE(IsWindow(hwnd_));
+}
+
+// Fails the creation of a window after WM_NCCREATE, as a WM_CREATE answered
+// with -1 does: Windows then destroys the window inside CreateWindowEx.
+struct FailCreate {
+  static inline WNDPROC original = nullptr;
+  static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+    if (message == WM_CREATE) return -1;
+    return CallWindowProcW(original, hwnd, message, wparam, lparam);
+  }
+};
+
+TEST_F(FormsTest, AWindowWhoseCreationFailsAfterNcCreateLeavesNothingBehind) {
+  {
+    OnFirstCreation fail([](HWND hwnd) {
+      FailCreate::original = reinterpret_cast<WNDPROC>(
+          SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FailCreate::Procedure)));
+    });
+    EXPECT_FALSE(LoadWindow(OtherForm));
+  }
+  EXPECT_FALSE(IsWindowCreated(OtherForm));
+  EXPECT_EQ(CountEvents(EventKind::WindowCreated), 1) << "only the test form's own";
+  EXPECT_TRUE(LoadWindow(OtherForm)) << "the form loads again as if never tried";
+  EXPECT_TRUE(IsWindowCreated(OtherForm));
+  EXPECT_TRUE(IsWindowCreated(TestForm));
+}
+
+TEST_F(FormsTest, ATimerTheSystemRefusedStartsOnTheNextWriteOfItsPeriod) {
+  ControlState* timer = FindWindowState(TestForm)->FindControl("timer");
+  const HWND own = timer->hwnd;
+  // A window of another process: SetTimer refuses it.
+  timer->hwnd = GetDesktopWindow();
+  SetProperty(TestForm, "timer", TimerPeriod, 30);
+  timer->hwnd = own;
+  EXPECT_EQ(timer->timer_period, 0) << "a refused timer counts as stopped";
+  SetProperty(TestForm, "timer", TimerPeriod, 30);
+  EXPECT_TRUE(PumpUntil([] { return CountEvents(EventKind::TimerTick, "timer") >= 2; }, 3000));
+  SetProperty(TestForm, "timer", TimerPeriod, 0);
 }
 
 // Counts the texts a window is sent, through a subclass.
