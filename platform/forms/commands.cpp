@@ -100,6 +100,7 @@ void PopupTrayMenu(const Form& window, const char* menu_item) {
                                   (menu[i]->flags & kDisabled) != 0});
   }
   if (items.empty()) return;  // an item without sub-items
+  const PopupMenuOpen open;
   PopupMenuAtCursor(state.hwnd, items.data(), items.size());
 }
 

@@ -3,14 +3,18 @@ item "屏幕取色", the floating preview window, the hotkey's identifiers, F3
 taken by another program, and quick mode meeting a drag."""
 
 import sys
+import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
 from harness import DesktopTestCase, to_windows_path, wait_until  # noqa: E402
-from tintora_ui import (FIRST_HOTKEY_ID, HINT, QUICK_ON, SWATCH, TIPS, WS_BORDER, WS_DLGFRAME,  # noqa: E402
-                        WS_POPUP, WS_THICKFRAME, WM_CLOSE, Patch, Tintora, hex_text, show_patches,
-                        texts_of)
+from tintora_ui import (FIRST_HOTKEY_ID, HINT, QUICK_BUTTON, QUICK_ON, SWATCH, TIPS, WS_BORDER,  # noqa: E402
+                        WS_DLGFRAME, WS_POPUP, WS_THICKFRAME, WM_CLOSE, Patch, Tintora, centre,
+                        SETTLE, hex_text, show_patches, texts_of)
+
+WM_COMMAND = 0x0111
+BN_CLICKED = 0
 
 # Above and right of the main window, so that the preview beside any of
 # their centres stays on the screen.
@@ -248,6 +252,59 @@ class QuickModeByButtonAndMenuTest(DesktopTestCase):
         if not t.is_visible():
             t.choose_from_tray("主界面")
             t.wait_visible(True)
+
+
+class BurstTest(DesktopTestCase):
+    """Presses that come while a toggle runs: its load of the preview
+    dispatches the messages already waiting, and a toggle among them must
+    wait for the first to end instead of running inside it."""
+
+    def assert_consistent(self, t, on):
+        """Caption, preview and sampling agree, and F3 works: one registration is outstanding."""
+        t.wait_quick_mode(on)
+        t.assert_quick_mode_stays(self, on)
+        self.desktop.key("F3")
+        t.wait_quick_mode(not on, message="a real F3 after the burst to toggle")
+
+    def test_presses_and_clicks_that_wait_together_toggle_once_each(self):
+        t = Tintora.start(self)
+        # All forty wait in the queue before the first is handled; the first
+        # one's load dispatches the other thirty-nine.
+        t.post_hotkey(*[FIRST_HOTKEY_ID] * 40)
+        self.assert_consistent(t, on=False)
+        t.wait_quick_mode(True)  # F3 turned it on again
+        d = self.desktop
+        d.key("F3")
+        t.wait_quick_mode(False)
+        # Two clicks of 按钮7 as a quick double click leaves them: the first
+        # one's load dispatches the second.
+        button = t.control(QUICK_BUTTON)
+        click = ("post", t.hwnd, WM_COMMAND, button["id"] | (BN_CLICKED << 16), button["hwnd"])
+        d.probe_many(click, click)
+        t.wait_quick_mode(False)
+        t.assert_quick_mode_stays(self, False)
+        t.click_quick_button()
+        t.wait_quick_mode(True, message="a single click afterwards to turn it on")
+
+    def test_a_held_f3_leaves_quick_mode_consistent(self):
+        t = Tintora.start(self)
+        self.desktop.xdotool("key", "--repeat", 40, "--delay", 15, "F3")
+        time.sleep(SETTLE)  # nothing to wait for: the last presses are being handled
+        self.assert_consistent(t, on=t.quick_caption() == QUICK_ON)
+
+    def test_f3_while_the_tray_menu_is_open_does_not_take_the_menu_s_click(self):
+        t = Tintora.start(self)
+        d = self.desktop
+        t.post(WM_CLOSE)
+        t.wait_visible(False)
+        menu = t.open_tray_menu()
+        item = [i for i in menu["items"] if i["text"] == "主界面"][0]["rect"]
+        d.move(item["left"] + item["width"] // 2, item["top"] + item["height"] // 2)
+        # The press and the click queue together: the press's load of the
+        # preview runs first and must leave the click to the menu.
+        d.xdotool("key", "F3", "click", 1)
+        t.wait_visible(True)
+        t.wait_quick_mode(True)
 
 
 class F3TakenTest(DesktopTestCase):
