@@ -15,10 +15,19 @@ namespace {
 constexpr int kOpenAttempts = 5;
 constexpr DWORD kPauseBetweenAttemptsMs = 20;
 
+// The clipboard's owner while it holds our text. Opened with no owner,
+// EmptyClipboard leaves the clipboard without one and Windows documents that
+// SetClipboardData then fails; Wine lets it pass. A message-only window of
+// this service's own serves, made on first use and kept for the process.
+HWND ClipboardOwner() {
+  static const HWND owner = CreateWindowExW(0, L"STATIC", nullptr, 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                            nullptr, GetModuleHandleW(nullptr), nullptr);
+  return owner;
+}
+
 bool OpenClipboardBriefly() {
   for (int attempt = 1;; ++attempt) {
-    // No owner window: the text is all there is, and nothing is rendered late.
-    if (OpenClipboard(nullptr)) return true;
+    if (OpenClipboard(ClipboardOwner())) return true;
     if (attempt == kOpenAttempts) return false;
     Sleep(kPauseBetweenAttemptsMs);
   }

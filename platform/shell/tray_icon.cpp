@@ -25,6 +25,21 @@ std::size_t KeptTipLength(TextView tip) {
   return kept;
 }
 
+// An elevated program gets no message from a program of lower integrity
+// (user interface privilege isolation), and the shell that restarts and
+// broadcasts TaskbarCreated is such a program: that one message is let
+// through to the icon's window. Looked up at run time, as Windows Vista
+// lacks the call.
+void AllowTaskbarCreated(HWND window) {
+  using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  FARPROC found = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
+  // GetProcAddress returns a generic FARPROC; the real signature is known.
+  const auto allow = reinterpret_cast<MessageFilter>(reinterpret_cast<void*>(found));
+  // Not elevated, or refused: the message comes as before, or not at all.
+  if (allow) (void)allow(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+}
+
 }  // namespace
 
 void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
@@ -33,6 +48,7 @@ void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
   if (icon_) {
     Notify(new_icon ? NIM_MODIFY : NIM_DELETE, window, new_icon.Get());
   } else if (new_icon) {
+    AllowTaskbarCreated(window);
     Notify(NIM_ADD, window, new_icon.Get());
   }
   // Only now, with the shell showing the new icon or none, may the old go.

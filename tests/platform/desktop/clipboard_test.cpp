@@ -36,6 +36,18 @@ std::optional<ClipboardText> ReadClipboardText() {
   return result;
 }
 
+TEST(SetClipboardTextTest, TheProgramOwnsTheClipboardItFilled) {
+  // Windows documents that a clipboard opened without an owner has none
+  // after EmptyClipboard, and that SetClipboardData then fails.
+  SetClipboardText("#5FF0");
+  const HWND owner = GetClipboardOwner();
+  ASSERT_NE(owner, nullptr);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(owner, &pid);
+  EXPECT_EQ(pid, GetCurrentProcessId());
+  EXPECT_EQ(ReadClipboardText()->bytes, "#5FF0");
+}
+
 TEST(SetClipboardTextTest, LeavesExactlyTheTextsBytes) {
   const std::string long_text(5000, 'x');
   const std::string cases[] = {
