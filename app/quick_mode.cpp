@@ -16,7 +16,6 @@ constexpr const char* kQuickModeOff = "F3 开始";
 constexpr const char* kQuickModeOn = "F3 结束";
 constexpr int kNoModifiers = 0;
 constexpr int kF3 = VK_F3;
-constexpr int kSamplingPeriodMs = 100;
 
 bool QuickModeIsOn() {
   const Text caption = forms::GetProperty(MainWindow, "按钮7", forms::Caption);

@@ -2,6 +2,7 @@
 // closing to the tray and the exit command.
 #include "app/app_handlers.h"
 #include "platform/desktop/shell_open.h"
+#include "platform/shell/tray_notification.h"
 #include "ui/main_window.h"
 #include "ui/resources/embedded_pictures.h"
 
@@ -13,8 +14,6 @@ constexpr const char* kTrayTip = "Tintora";
 // The page where the current release is published.
 constexpr const char* kUpdatePageUrl = "https://github.com/tintora/tintora/releases";
 
-constexpr int kTrayRightClick = 3;
-constexpr int kTrayDoubleClick = 2;
 
 }  // namespace
 
@@ -22,8 +21,8 @@ void AddTrayIcon() { forms::SetTrayIcon(MainWindow, AppIcon(), kTrayTip); }
 
 void OnMainWindowTrayIconEvent(forms::Event& event) {
   const int code = event.Arg(0);
-  if (code == kTrayRightClick) forms::PopupTrayMenu(MainWindow, "TrayMenu");
-  if (code == kTrayDoubleClick) {
+  if (code == kTrayRightButtonUp) forms::PopupTrayMenu(MainWindow, "TrayMenu");
+  if (code == kTrayLeftDoubleClick) {
     // A minimised window counts as shown; it comes back minimised.
     forms::SetProperty(MainWindow, forms::Visible, !forms::GetProperty(MainWindow, forms::Visible));
   }

@@ -11,7 +11,6 @@ namespace tintora {
 
 namespace {
 
-constexpr int kSamplingPeriodMs = 100;
 constexpr const char* kPickBox = "取色窗口";
 
 // True while the release handler gives the capture back itself, so that the

@@ -7,7 +7,6 @@
 namespace tintora {
 
 namespace {
-constexpr int kSamplingPeriodMs = 100;
 // The window's corner stays this far right of and below the hot spot, so it
 // never covers the pixel it samples.
 constexpr int kPointerOffset = 5;

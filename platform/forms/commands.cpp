@@ -15,7 +15,6 @@ namespace tintora::forms {
 
 namespace {
 
-constexpr UINT kFirstMenuCommand = 20000;
 constexpr int kTrayIconWidth = 16;
 constexpr int kTrayIconFallbackWidth = 32;
 
@@ -57,11 +56,6 @@ bool IsWindowCreated(const Form& window) {
 void MoveWindowTo(const Form& window, std::optional<int> left, std::optional<int> top,
                   std::optional<int> width, std::optional<int> height) {
   MoveTo(RequireWindow(window).hwnd, left, top, width, height);
-}
-
-void MoveWindowTo(const Form& window, const char* control, std::optional<int> left,
-                  std::optional<int> top, std::optional<int> width, std::optional<int> height) {
-  MoveTo(RequireControl(window, control).hwnd, left, top, width, height);
 }
 
 HWND GetWindowHandle(const Form& window, const char* control) {

@@ -10,10 +10,6 @@
 
 namespace tintora::forms {
 
-// Menu items reach the window as WM_COMMAND with 20000 + their position.
-constexpr UINT kFirstMenuCommand = 20000;
-constexpr UINT kMenuCommandLimit = 57600;
-
 namespace {
 
 LRESULT OnClose(WindowState& state, HWND hwnd) {

@@ -60,9 +60,6 @@ void UnloadWindow(const Form& window);
 bool IsWindowCreated(const Form& window);
 void MoveWindowTo(const Form& window, std::optional<int> left, std::optional<int> top,
                   std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt);
-void MoveWindowTo(const Form& window, const char* control, std::optional<int> left,
-                  std::optional<int> top, std::optional<int> width = std::nullopt,
-                  std::optional<int> height = std::nullopt);
 HWND GetWindowHandle(const Form& window, const char* control = nullptr);
 [[noreturn]] void ExitProgram(int exit_code);
 

@@ -14,6 +14,11 @@ inline constexpr wchar_t kTransparentLabelClass[] = L"TintoraTransparentLabel";
 inline constexpr wchar_t kTimerClass[] = L"TintoraTimer";
 inline constexpr wchar_t kHiddenOwnerClass[] = L"TintoraHiddenOwner";
 
+// Menu items reach their window as WM_COMMAND with 20000 + their position in
+// the form's list of menu items.
+inline constexpr UINT kFirstMenuCommand = 20000;
+inline constexpr UINT kMenuCommandLimit = 57600;
+
 // Registers the classes once per process.
 void RegisterWindowClasses();
 

@@ -74,10 +74,8 @@ ByteSpan IconEntryBytes(ByteSpan file, const IconDirectoryEntry& entry) {
   return ByteSpan{file.data + entry.offset, entry.size};
 }
 
-int SelectIconEntry(ByteSpan file, int preferred_width) {
-  const std::optional<IconDirectory> directory = ParseIconDirectory(file);
-  if (!directory) return -1;
-  const auto& entries = directory->entries;
+int SelectIconEntry(ByteSpan file, const IconDirectory& directory, int preferred_width) {
+  const auto& entries = directory.entries;
   int chosen = static_cast<int>(entries.size()) - 1;
   for (std::size_t i = 0; i < entries.size(); ++i) {
     if (entries[i].width == preferred_width && entries[i].color_count >= 16) {

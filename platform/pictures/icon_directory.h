@@ -39,10 +39,10 @@ std::optional<IconDirectory> ParseIconDirectory(ByteSpan file);
 // outside the file or are empty.
 ByteSpan IconEntryBytes(ByteSpan file, const IconDirectoryEntry& entry);
 
-// The icon-selection rule: the first entry of the preferred width whose
-// colour count byte is 16 or more, else the last entry. -1 when the file is
-// no icon or cursor directory, or the chosen entry's bytes are not all inside.
-int SelectIconEntry(ByteSpan file, int preferred_width);
+// The icon-selection rule, on the file's parsed directory: the first entry of
+// the preferred width whose colour count byte is 16 or more, else the last
+// entry. -1 when the chosen entry's bytes are not all inside the file.
+int SelectIconEntry(ByteSpan file, const IconDirectory& directory, int preferred_width);
 
 // What the BITMAPINFOHEADER at the start of an icon or cursor image says,
 // once checked that the colour bitmap and the mask it describes are all

@@ -17,9 +17,11 @@ PBYTE ResourceBits(const unsigned char* bytes) { return const_cast<PBYTE>(bytes)
 }  // namespace
 
 Icon MakeIconFromFile(ByteSpan file, int preferred_width) {
-  const int index = SelectIconEntry(file, preferred_width);
-  if (index < 0) return Icon();
+  // The directory is parsed once and serves both the choice and the bytes.
   const std::optional<IconDirectory> directory = ParseIconDirectory(file);
+  if (!directory) return Icon();
+  const int index = SelectIconEntry(file, *directory, preferred_width);
+  if (index < 0) return Icon();
   const ByteSpan image = IconEntryBytes(file, directory->entries[static_cast<std::size_t>(index)]);
   // Checking the header first means the system is only ever handed a bitmap
   // whose colour and mask bits are all inside the span.

@@ -38,16 +38,6 @@ using Brush = GdiObject<HBRUSH>;
 using Bitmap = GdiObject<HBITMAP>;
 using Font = GdiObject<HFONT>;
 
-// A brush borrowed from elsewhere (a stock or system brush): never deleted.
-class BrushHandle {
- public:
-  explicit BrushHandle(HBRUSH handle) : handle_(handle) {}
-  HBRUSH Get() const { return handle_; }
-
- private:
-  HBRUSH handle_;
-};
-
 // Owns an icon or cursor made at run time (CreateIconFromResourceEx), which
 // DestroyIcon releases; cursors made that way are icons underneath.
 class Icon {
@@ -68,7 +58,6 @@ class Icon {
     handle_ = handle;
   }
   HICON Get() const { return handle_; }
-  HICON Release() { return std::exchange(handle_, nullptr); }
   explicit operator bool() const { return handle_ != nullptr; }
 
  private:

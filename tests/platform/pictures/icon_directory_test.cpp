@@ -29,6 +29,13 @@ Bytes DirectoryOf(std::uint16_t type, const std::vector<WidthAndColors>& entries
   return IconFile(type, file_entries);
 }
 
+// The selection as the program makes it: on the parsed directory, -1 for
+// a file that has none.
+int Select(ByteSpan file, int preferred_width) {
+  const auto directory = ParseIconDirectory(file);
+  return directory ? SelectIconEntry(file, *directory, preferred_width) : -1;
+}
+
 struct SelectionCase {
   std::string name;
   std::vector<WidthAndColors> entries;
@@ -51,7 +58,7 @@ TEST(SelectIconEntry, FollowsTheSelectionRule) {
   for (const SelectionCase& c : cases) {
     for (std::uint16_t type : {std::uint16_t{1}, std::uint16_t{2}}) {
       const Bytes file = DirectoryOf(type, c.entries);
-      EXPECT_EQ(SelectIconEntry(Span(file), c.preferred_width), c.expected)
+      EXPECT_EQ(Select(Span(file), c.preferred_width), c.expected)
           << c.name << " (type " << type << ")";
     }
   }
@@ -59,7 +66,7 @@ TEST(SelectIconEntry, FollowsTheSelectionRule) {
 
 TEST(SelectIconEntry, RejectsBrokenDirectories) {
   const Bytes good = DirectoryOf(1, {{16, 0}, {32, 16}, {48, 0}});
-  ASSERT_EQ(SelectIconEntry(Span(good), 32), 1);
+  ASSERT_EQ(Select(Span(good), 32), 1);
 
   struct Damage {
     std::string name;
@@ -87,13 +94,13 @@ TEST(SelectIconEntry, RejectsBrokenDirectories) {
     } else {
       test::PutU32(file, d.offset, d.value);
     }
-    EXPECT_EQ(SelectIconEntry(Span(file), 32), -1) << d.name;
+    EXPECT_EQ(Select(Span(file), 32), -1) << d.name;
   }
 
-  EXPECT_EQ(SelectIconEntry(ByteSpan{}, 32), -1) << "no bytes";
+  EXPECT_EQ(Select(ByteSpan{}, 32), -1) << "no bytes";
   for (std::size_t length = 0; length < good.size(); ++length) {
     // Cut anywhere, the chosen image (second of three) or the directory is incomplete.
-    const int chosen = SelectIconEntry(ByteSpan{good.data(), length}, 32);
+    const int chosen = Select(ByteSpan{good.data(), length}, 32);
     const bool second_complete = length >= 6 + 48 + 16;
     EXPECT_EQ(chosen, second_complete ? 1 : -1) << "cut at " << length;
   }
@@ -102,8 +109,8 @@ TEST(SelectIconEntry, RejectsBrokenDirectories) {
 TEST(SelectIconEntry, ChecksOnlyTheChosenEntrysBytes) {
   Bytes file = DirectoryOf(1, {{32, 0}, {16, 0}});
   test::PutU32(file, 6 + 12, 0xFFFFFFF0);  // first entry points nowhere
-  EXPECT_EQ(SelectIconEntry(Span(file), 16), 1);
-  EXPECT_EQ(SelectIconEntry(Span(file), 32), 1);
+  EXPECT_EQ(Select(Span(file), 16), 1);
+  EXPECT_EQ(Select(Span(file), 32), 1);
 }
 
 TEST(ParseIconDirectory, ReadsIconAndCursorFields) {
