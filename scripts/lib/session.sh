@@ -54,6 +54,26 @@ prepare_wine_prefix() {
   if [ -d "$fonts" ] && [ ! -f "$fonts/marlett.ttf" ] && [ -f /usr/share/wine/fonts/marlett.ttf ]; then
     cp /usr/share/wine/fonts/marlett.ttf "$fonts/"
   fi
+  link_cjk_font
+}
+
+# Wine's UI font (its Tahoma, which menus and message boxes use) has no CJK
+# glyphs, so the tray menu and the second copy's box showed empty boxes for
+# the Chinese texts. Windows links its UI fonts to a CJK font for such
+# characters (FontLink\SystemLink); the prefix links them to the installed
+# WenQuanYi Micro Hei, once.
+CJK_FONT_FILE=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+link_cjk_font() {
+  local fonts=$WINEPREFIX/drive_c/windows/Fonts
+  [ -f "$CJK_FONT_FILE" ] && [ -d "$fonts" ] || return 0
+  grep -q 'wqy-microhei.ttc' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  cp "$CJK_FONT_FILE" "$fonts/"
+  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
+  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
+    /usr/lib/wine/wine64 reg add "$key" /v "$face" /t REG_MULTI_SZ \
+      /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1
+  done
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 
 # 32-bit Wine can run the i686 build here: the kernel runs 32-bit code and
@@ -68,3 +88,11 @@ wine32_usable() {
     return 1
   fi
 }
+
+# A Unix path as Wine sees it through its Z: drive.
+winepath_of() {
+  local absolute
+  absolute=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+  echo "Z:${absolute//\//\\}"
+}
+

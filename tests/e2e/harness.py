@@ -32,6 +32,9 @@ import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
+# Whether this run's pictures go to docs/ (scripts/test chooses the i686
+# build's where it runs); other runs keep theirs with the artifacts.
+DOCS_PICTURES = os.environ.get("TINTORA_DOCS_PICTURES") == "1"
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 
@@ -117,6 +120,37 @@ def ascii_argument(text):
     other byte loses its top bit.
     """
     return text if text.isascii() else "hex:" + text.encode("utf-8").hex()
+
+
+def text_lines(rows):
+    """The bands of rows with ink (dark pixels) in a block of pixels, top to
+    bottom: [(first row, last row), ...]."""
+    inked = [any(sum(p) < 3 * 128 for p in row) for row in rows]
+    bands, start = [], None
+    for y, ink in enumerate(inked + [False]):
+        if ink and start is None:
+            start = y
+        elif not ink and start is not None:
+            bands.append((start, y - 1))
+            start = None
+    return bands
+
+
+def distinct_cjk_cells(rows, count):
+    """How many different ink patterns the `count` equal cells of one line of
+    CJK text have. A font without the glyphs draws the same hollow box for
+    every character: one pattern. Real glyphs: nearly as many as characters.
+    """
+    ink = [[sum(p) < 3 * 128 for p in row] for row in rows]
+    columns = [x for x in range(len(ink[0])) if any(row[x] for row in ink)]
+    if not columns:
+        return 0
+    left, width = columns[0], columns[-1] - columns[0] + 1
+    cells = set()
+    for i in range(count):
+        start, end = left + i * width // count, left + (i + 1) * width // count
+        cells.add(tuple(tuple(row[start:end]) for row in ink))
+    return len(cells)
 
 
 def read_json(path):

@@ -6,11 +6,10 @@ The desktop runs outside code page 936 (en_US: code page 1252), so the texts
 below read right only if the program decodes its GBK texts itself.
 """
 
-import os
 import subprocess
 
 import harness
-from harness import DesktopTestCase, REPO_ROOT
+from harness import DOCS_PICTURES, DesktopTestCase, REPO_ROOT
 from main_window_driver import MainWindow, OUTER_SIZE, WINDOW_CLASS
 
 # Window styles.
@@ -117,9 +116,6 @@ TAB_STOPS = {"按钮1", "按钮2", "按钮3", "按钮4", "按钮5", "按钮6", "
 # The timer 时钟1 is a window too, but an invisible one of no visible kind.
 TIMER_CLASS = "TintoraTimer"
 
-# The README's picture, written by the run that scripts/test chooses (the
-# i686 build's where it runs); other runs keep theirs with the artifacts.
-DOCS_PICTURES = os.environ.get("TINTORA_DOCS_PICTURES") == "1"
 
 
 class MainWindowTest(DesktopTestCase):

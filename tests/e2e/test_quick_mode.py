@@ -2,13 +2,14 @@
 item "屏幕取色", the floating preview window, the hotkey's identifiers, F3
 taken by another program, and quick mode meeting a drag."""
 
+import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
-from harness import DesktopTestCase, to_windows_path, wait_until  # noqa: E402
+from harness import DOCS_PICTURES, REPO_ROOT, DesktopTestCase, to_windows_path, wait_until  # noqa: E402
 from tintora_ui import (FIRST_HOTKEY_ID, HINT, QUICK_BUTTON, QUICK_ON, SWATCH, TIPS, WS_BORDER,  # noqa: E402
                         WS_DLGFRAME, WS_POPUP, WS_THICKFRAME, WM_CLOSE, Patch, Tintora, centre,
                         SETTLE, hex_text, show_patches, texts_of)
@@ -32,6 +33,24 @@ def is_black(rgb):
 class QuickModeByF3Test(DesktopTestCase):
     def setUp(self):
         show_patches(self, PATCHES)
+
+    def test_a_picture_of_quick_mode_goes_to_the_readme(self):
+        d = self.desktop
+        t = Tintora.start(self)
+        t.point_at(*LIME.centre)
+        d.key("F3")
+        t.wait_quick_mode(True)
+        t.wait_preview_at(*LIME.centre)
+        t.wait_fields((5, 255, 0))
+        wait_until(lambda: t.preview_labels(t.preview())[0] == "#5FF0", message="Tips to read #5FF0")
+        # The main window, the patches and the preview beside the pointer.
+        main = t.window()["rect"]
+        left, top = main["left"] - 10, RED.y - 10
+        right, bottom = INDIGO.x + INDIGO.w + 10, main["top"] + main["height"] + 10
+        shot = d.screenshot("quick-mode-screen")
+        picture = REPO_ROOT / "docs" / "quick-mode.png" if DOCS_PICTURES else d.artifacts / "quick-mode.png"
+        subprocess.run(["convert", str(shot), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
+                        "-strip", str(picture)], check=True, timeout=60)
 
     def test_f3_floats_a_preview_beside_the_pointer_that_shows_the_colour_under_it(self):
         d = self.desktop

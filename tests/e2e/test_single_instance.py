@@ -6,7 +6,7 @@ exactly one runs; once the first copy has exited, a new one starts."""
 import time
 
 import harness
-from harness import DesktopTestCase, wait_until
+from harness import DesktopTestCase, distinct_cjk_cells, text_lines, wait_until
 from main_window_driver import EVENT_NAME, SETTLE_SECONDS, TITLE, WINDOW_CLASS, MainWindow, centre
 
 MESSAGE = "Tintora已经运行了\r\n\r\n您其实可以去看看系统托盘"
@@ -144,6 +144,12 @@ class SingleInstanceTest(DesktopTestCase):
         texts = [n["text"] for n in tree["children"] if n["class"] == "Static" and n["text"]]
         self.assertEqual(texts, [MESSAGE])
         self.assertEqual(texts[0].split("\r\n"), ["Tintora已经运行了", "", "您其实可以去看看系统托盘"])
+        # Drawn with glyphs, not a font's empty boxes: the last line is all Chinese.
+        text = [n for n in tree["children"] if n["class"] == "Static" and n["text"]][0]["screen_rect"]
+        rows = d.rect_pixels(text["left"], text["top"], text["width"], text["height"])
+        first, last = text_lines(rows)[-1]
+        self.assertGreater(distinct_cjk_cells(rows[first:last + 1], 12), 6,
+                           "the characters are drawn as the same hollow box")
         buttons = [n for n in tree["children"] if n["class"] == "Button"]
         self.assertEqual([b["id"] for b in buttons], [IDOK])
         self.assertTrue(buttons[0]["visible"])

@@ -3,13 +3,15 @@ window, closing to the tray, the exit command, the icon's return when the
 shell forgets it, and a log-off query."""
 
 import stat
+import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
-from harness import DesktopTestCase, wait_until  # noqa: E402
+from harness import (DOCS_PICTURES, REPO_ROOT, DesktopTestCase, distinct_cjk_cells,  # noqa: E402
+                     text_lines, wait_until)
 from tintora_ui import (HTCLOSE, HTMINBUTTON, QUICK_ON, SETTLE, TRAY_MENU, TRAY_TIP, WM_CLOSE,  # noqa: E402
                         WM_QUERYENDSESSION, Patch, Tintora, show_patches, texts_of)
 
@@ -26,6 +28,26 @@ def process_names(desktop):
 
 
 class TrayMenuTest(DesktopTestCase):
+    def assert_drawn_with_glyphs(self, menu):
+        """The menu's Chinese items are drawn with glyphs, not a font's empty
+        boxes, and a picture of the menu goes to docs/ (the i686 build's
+        where it runs)."""
+        d = self.desktop
+        r = menu["rect"]
+        shot = d.screenshot("tray-menu-screen")
+        picture = REPO_ROOT / "docs" / "tray-menu.png" if DOCS_PICTURES else d.artifacts / "tray-menu.png"
+        subprocess.run(["convert", str(shot), "-crop", "%dx%d+%d+%d" % (r["width"], r["height"], r["left"],
+                        r["top"]), "+repage", "-strip", str(picture)], check=True, timeout=60)
+        for item in menu["items"]:
+            if item["text"] not in ("屏幕取色", "主界面"):
+                continue
+            with self.subTest(item=item["text"]):
+                ir = item["rect"]
+                rows = d.rect_pixels(ir["left"], ir["top"], ir["width"], ir["height"])
+                self.assertEqual(len(text_lines(rows)), 1)
+                self.assertGreater(distinct_cjk_cells(rows, len(item["text"])), 1,
+                                   "every character is the same hollow box")
+
     def test_a_right_click_opens_the_four_commands_and_a_click_elsewhere_closes_them_with_no_effect(self):
         d = self.desktop
         t = Tintora.start(self)
@@ -37,6 +59,7 @@ class TrayMenuTest(DesktopTestCase):
         for item in menu["items"]:
             self.assertEqual((item["separator"], item["grayed"], item["checked"], item["has_submenu"]),
                              (False, False, False, False), item["text"])
+        self.assert_drawn_with_glyphs(menu)
         d.click(150, 150)  # the empty desktop
         d.wait_no_popup_menu()
         t.assert_quick_mode_stays(self, False)
