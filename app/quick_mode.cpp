@@ -31,7 +31,9 @@ void ReRegister() {
   HotkeyId() = RegisterQuickModeHotkey();
 }
 
-void StartSampling() { forms::SetProperty(MainWindow, "时钟1", forms::TimerPeriod, kSamplingPeriodMs); }
+void StartSampling() {
+  forms::SetProperty(MainWindow, "时钟1", forms::TimerPeriod, kSamplingPeriodMs);
+}
 
 void StopSampling() { forms::SetProperty(MainWindow, "时钟1", forms::TimerPeriod, 0); }
 

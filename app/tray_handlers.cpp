@@ -14,7 +14,6 @@ constexpr const char* kTrayTip = "Tintora";
 // The page where the current release is published.
 constexpr const char* kUpdatePageUrl = "https://github.com/tintora/tintora/releases";
 
-
 }  // namespace
 
 void AddTrayIcon() { forms::SetTrayIcon(MainWindow, AppIcon(), kTrayTip); }

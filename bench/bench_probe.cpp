@@ -46,7 +46,8 @@ BOOL CALLBACK FindVisible(HWND hwnd, LPARAM lparam) {
   if (pid != search->pid || !IsWindowVisible(hwnd)) return TRUE;
   RECT rect;
   GetWindowRect(hwnd, &rect);
-  if (search->side && (rect.right - rect.left != search->side || rect.bottom - rect.top != search->side)) {
+  if (search->side &&
+      (rect.right - rect.left != search->side || rect.bottom - rect.top != search->side)) {
     return TRUE;
   }
   search->found = hwnd;

@@ -159,9 +159,9 @@ HWND CreateMainWindow() {
   Register(L"FloorMain", MainProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   const int left = (GetSystemMetrics(SM_CXSCREEN) - kMainWidth) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - kMainHeight) / 2;
-  HWND main = CreateWindowExW(0, L"FloorMain", L"Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                              left, top, kMainWidth, kMainHeight, nullptr, nullptr,
-                              GetModuleHandleW(nullptr), nullptr);
+  HWND main = CreateWindowExW(
+      0, L"FloorMain", L"Floor", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, left,
+      top, kMainWidth, kMainHeight, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
   return main;
 }
 
@@ -185,12 +185,13 @@ void StartQuickMode(HWND main) {
   g_quick.main = main;
   HINSTANCE instance = GetModuleHandleW(nullptr);
   for (int i = 0; i < kFieldCount; ++i) {
-    g_quick.fields[i] = CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_READONLY,
-                                        180, 8 + 32 * i, 96, 24, main, nullptr, instance, nullptr);
+    g_quick.fields[i] =
+        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_READONLY, 180,
+                        8 + 32 * i, 96, 24, main, nullptr, instance, nullptr);
   }
   Register(L"FloorSwatch", SwatchProc, nullptr);
-  g_quick.swatch = CreateWindowExW(0, L"FloorSwatch", L"", WS_CHILD | WS_VISIBLE, 8, 96, 80, 97, main,
-                                   nullptr, instance, nullptr);
+  g_quick.swatch = CreateWindowExW(0, L"FloorSwatch", L"", WS_CHILD | WS_VISIBLE, 8, 96, 80, 97,
+                                   main, nullptr, instance, nullptr);
   Register(L"FloorPreview", PreviewProc, nullptr);
   g_quick.preview = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"FloorPreview", L"",
                                     WS_POPUP | WS_DISABLED | WS_VISIBLE, 0, 0, kPreviewSide,
@@ -214,7 +215,9 @@ int RunLoop() {
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
   const char* mode = command_line;
   if (std::strcmp(mode, "message-box") == 0) {
-    MessageBoxW(nullptr, L"Tintora\x5DF2\x7ECF\x8FD0\x884C\x4E86\r\n\r\n\x60A8\x5176\x5B9E\x53EF\x4EE5\x53BB\x770B\x770B\x7CFB\x7EDF\x6258\x76D8",
+    MessageBoxW(nullptr,
+                L"Tintora\x5DF2\x7ECF\x8FD0\x884C\x4E86\r\n\r\n\x60A8\x5176\x5B9E\x53EF\x4EE5\x53BB"
+                L"\x770B\x770B\x7CFB\x7EDF\x6258\x76D8",
                 nullptr, MB_ICONINFORMATION | MB_OK);
     return 0;
   }

@@ -20,6 +20,8 @@ constexpr DWORD kCheckBoxStyle = BS_AUTOCHECKBOX | BS_LEFT | BS_VCENTER | BS_MUL
 
 const char* const kAutoCopyItems[] = {"16进制[Hex]", "10进制[DEC]", "R,G,B[RGB]"};
 
+// A table: each control on a line or two, as the form lists them.
+// clang-format off
 const forms::ControlDescription kControls[] = {
     {.name = "标签1", .kind = ControlKind::Label, .left = 24, .top = 0, .width = 16, .height = 24,
      .text = "", .flags = kHidden},
@@ -101,6 +103,7 @@ const forms::ControlDescription kControls[] = {
     {.name = "更新", .kind = ControlKind::MenuItem, .text = "更新 提取码:[k7mw]", .menu_level = 1},
     {.name = "退出", .kind = ControlKind::MenuItem, .text = "退出", .menu_level = 1},
 };
+// clang-format on
 
 const forms::EventBinding kBindings[] = {
     {nullptr, EventKind::WindowCreated, OnMainWindowCreated},

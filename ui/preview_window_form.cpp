@@ -14,6 +14,8 @@ using forms::kHidden;
 
 constexpr std::int32_t kWhite = 0xFFFFFF;
 
+// A table: each control on a line or two, as the form lists them.
+// clang-format off
 const forms::ControlDescription kControls[] = {
     {.name = "Tips", .kind = ControlKind::TransparentLabel, .parent = "Color", .left = 11,
      .top = 56, .width = 64, .height = 16, .text = "", .flags = kCentred, .font = &kUiFont},
@@ -27,6 +29,7 @@ const forms::ControlDescription kControls[] = {
     {.name = "Color", .kind = ControlKind::PictureBox, .left = 0, .top = 0, .width = 86,
      .height = 86, .back_color = kWhite},
 };
+// clang-format on
 
 const forms::EventBinding kBindings[] = {
     {nullptr, EventKind::WindowCreated, OnPreviewWindowCreated},

@@ -29,13 +29,20 @@ UINT ModifierFlags(int modifiers) {
   // The program's own numbering differs from the MOD_ flags (1 Ctrl,
   // 2 Shift, 4 Alt); other values are taken as MOD_ flags already.
   switch (modifiers) {
-    case 1: return MOD_CONTROL;
-    case 2: return MOD_SHIFT;
-    case 4: return MOD_ALT;
-    case 3: return MOD_CONTROL | MOD_SHIFT;
-    case 5: return MOD_CONTROL | MOD_ALT;
-    case 6: return MOD_SHIFT | MOD_ALT;
-    default: return static_cast<UINT>(modifiers);
+    case 1:
+      return MOD_CONTROL;
+    case 2:
+      return MOD_SHIFT;
+    case 4:
+      return MOD_ALT;
+    case 3:
+      return MOD_CONTROL | MOD_SHIFT;
+    case 5:
+      return MOD_CONTROL | MOD_ALT;
+    case 6:
+      return MOD_SHIFT | MOD_ALT;
+    default:
+      return static_cast<UINT>(modifiers);
   }
 }
 
@@ -45,8 +52,8 @@ void Subclass(HWND window) {
   HotkeyService& service = Service();
   // The program's windows are Unicode; the W call keeps them so, and the
   // procedure handed back is one CallWindowProcW can call.
-  const LONG_PTR previous = SetWindowLongPtrW(
-      window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HotkeySubclassProcedure));
+  const LONG_PTR previous =
+      SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&HotkeySubclassProcedure));
   if (!previous) return;  // not a window of this process: nothing was changed
   service.subclassed_window = window;
   service.saved_procedure = reinterpret_cast<WNDPROC>(previous);

@@ -26,7 +26,8 @@ void MoveTo(HWND hwnd, std::optional<int> left, std::optional<int> top, std::opt
   // the client coordinates of their parent or owner.
   HWND parent = GetParent(hwnd);
   const bool is_popup = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_POPUP) != 0;
-  if (parent && !is_popup) MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
+  if (parent && !is_popup)
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
   const int current_width = rect.right - rect.left;
   const int current_height = rect.bottom - rect.top;
   const int new_left = left.value_or(rect.left);

@@ -127,7 +127,7 @@ struct ControlDescription {
 };
 
 struct WindowDescription {
-  const char* title = "";  // GBK
+  const char* title = "";     // GBK
   int width = 0, height = 0;  // outer size
   DWORD style = 0;
   DWORD ex_style = 0;

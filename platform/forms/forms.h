@@ -43,7 +43,8 @@ void SetProperty(const Form& window, AlwaysOnTopProperty, bool on_top);
 
 // Control properties. Addressing a control that is not loaded is a misuse
 // that ends the program.
-void SetProperty(const Form& window, const char* control, MousePointerProperty, ByteSpan cursor_file);
+void SetProperty(const Form& window, const char* control, MousePointerProperty,
+                 ByteSpan cursor_file);
 void SetProperty(const Form& window, const char* control, BackColorProperty, std::int32_t color);
 void SetProperty(const Form& window, const char* control, PictureProperty, ByteSpan image_file);
 Text GetProperty(const Form& window, const char* control, ContentProperty);
@@ -59,7 +60,8 @@ bool LoadWindow(const Form& window, const Form* owner = nullptr);
 void UnloadWindow(const Form& window);
 bool IsWindowCreated(const Form& window);
 void MoveWindowTo(const Form& window, std::optional<int> left, std::optional<int> top,
-                  std::optional<int> width = std::nullopt, std::optional<int> height = std::nullopt);
+                  std::optional<int> width = std::nullopt,
+                  std::optional<int> height = std::nullopt);
 HWND GetWindowHandle(const Form& window, const char* control = nullptr);
 [[noreturn]] void ExitProgram(int exit_code);
 

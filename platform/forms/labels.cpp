@@ -34,8 +34,8 @@ void OnPaintTransparent(HWND hwnd) {
 
   ControlState* control = ControlOf(hwnd);
   const bool centred = control && (control->description->flags & kCentred);
-  const HFONT font = LabelFont(hwnd) ? LabelFont(hwnd)
-                                     : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
+  const HFONT font =
+      LabelFont(hwnd) ? LabelFont(hwnd) : static_cast<HFONT>(GetStockObject(DEFAULT_GUI_FONT));
   SelectionScope select_font(paint.Get(), font);
   SetBkMode(paint.Get(), TRANSPARENT);
   SetTextColor(paint.Get(), RGB(0, 0, 0));

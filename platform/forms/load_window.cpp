@@ -83,13 +83,11 @@ HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int i
   DWORD ex_style = d.ex_style;
   if (d.kind == ControlKind::GroupBox) ex_style |= WS_EX_CONTROLPARENT;  // Tab enters the group
   if (d.kind == ControlKind::TransparentLabel) ex_style |= WS_EX_TRANSPARENT;
-  const int height = d.kind == ControlKind::ComboBox && d.dropped_height > d.height
-                         ? d.dropped_height
-                         : d.height;
+  const int height =
+      d.kind == ControlKind::ComboBox && d.dropped_height > d.height ? d.dropped_height : d.height;
   const WideText text = WideFromGbk(d.text);
-  HWND hwnd = CreateWindowExW(ex_style, ClassOf(d.kind), text.CStr(), style, d.left, d.top,
-                              d.width, height, parent,
-                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+  HWND hwnd = CreateWindowExW(ex_style, ClassOf(d.kind), text.CStr(), style, d.left, d.top, d.width,
+                              height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
   if (!hwnd) return nullptr;
   control.hwnd = hwnd;
@@ -107,10 +105,10 @@ HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int i
       control.caption = Text::Copy(d.text);
       break;
     case ControlKind::PictureBox:
-      control.back_color = d.back_color == kButtonFaceColor
-                               ? GetSysColor(COLOR_BTNFACE)
-                               : static_cast<COLORREF>(d.back_color);
-      if (d.back_color != kButtonFaceColor) control.back_brush.Reset(CreateSolidBrush(control.back_color));
+      control.back_color = d.back_color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)
+                                                            : static_cast<COLORREF>(d.back_color);
+      if (d.back_color != kButtonFaceColor)
+        control.back_brush.Reset(CreateSolidBrush(control.back_color));
       break;
     case ControlKind::Timer:
       ApplyTimerPeriod(control, d.timer_period);
@@ -162,9 +160,9 @@ HWND CreateFormWindow(WindowState& state, HWND owner) {
   const int left = (GetSystemMetrics(SM_CXSCREEN) - w.width) / 2;
   const int top = (GetSystemMetrics(SM_CYSCREEN) - w.height) / 2;
   const WideText title = WideFromGbk(w.title);
-  HWND hwnd = CreateWindowExW(ex_style, kFormWindowClass, title.CStr(), style & ~WS_VISIBLE, left,
-                              top, w.width, w.height, owner, nullptr, GetModuleHandleW(nullptr),
-                              &state);
+  HWND hwnd =
+      CreateWindowExW(ex_style, kFormWindowClass, title.CStr(), style & ~WS_VISIBLE, left, top,
+                      w.width, w.height, owner, nullptr, GetModuleHandleW(nullptr), &state);
   if (!hwnd) return nullptr;
   RECT placed;
   GetWindowRect(hwnd, &placed);

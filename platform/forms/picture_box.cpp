@@ -13,8 +13,8 @@ void OnPaint(HWND hwnd) {
   RECT client;
   GetClientRect(hwnd, &client);
   ControlState* control = ControlOf(hwnd);
-  const HBRUSH brush = control && control->back_brush ? control->back_brush.Get()
-                                                      : GetSysColorBrush(COLOR_BTNFACE);
+  const HBRUSH brush =
+      control && control->back_brush ? control->back_brush.Get() : GetSysColorBrush(COLOR_BTNFACE);
   FillRect(paint.Get(), &client, brush);
   if (control && control->picture) DrawPictureCentred(paint.Get(), client, *control->picture);
   InvalidateTransparentChildren(hwnd, paint.Dirty());

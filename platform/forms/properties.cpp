@@ -121,8 +121,8 @@ void SetProperty(const Form& window, const char* control, MousePointerProperty,
 
 void SetProperty(const Form& window, const char* control, BackColorProperty, std::int32_t color) {
   ControlState& state = RequireKind(window, control, ControlKind::PictureBox);
-  const COLORREF back_color = color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)
-                                                       : static_cast<COLORREF>(color);
+  const COLORREF back_color =
+      color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE) : static_cast<COLORREF>(color);
   // The same colour again shows nothing new: no brush, no repaint.
   if (state.back_brush && back_color == state.back_color) return;
   state.back_color = back_color;

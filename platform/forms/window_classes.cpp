@@ -10,7 +10,7 @@ namespace {
 constexpr int kAppIconResource = 1;
 
 void RegisterLayerClass(const wchar_t* name, WNDPROC procedure, HBRUSH background, UINT style,
-                   bool with_icon) {
+                        bool with_icon) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -43,7 +43,7 @@ void RegisterWindowClasses() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
   (void)InitCommonControlsEx(&controls);
   RegisterLayerClass(kFormWindowClass, FormWindowProc, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
-                0, true);
+                     0, true);
   RegisterLayerClass(kPictureBoxClass, PictureBoxProc, nullptr, 0, false);
   RegisterLayerClass(kLabelClass, LabelProc, nullptr, 0, false);
   RegisterLayerClass(kTransparentLabelClass, TransparentLabelProc, nullptr, 0, false);

@@ -39,7 +39,7 @@ struct WindowState {
   const Form* form = nullptr;
   HWND hwnd = nullptr;
   std::vector<ControlState> controls;  // in form order; never resized once loaded
-  std::vector<FormFont> fonts;  // one per distinct font of the form
+  std::vector<FormFont> fonts;         // one per distinct font of the form
   TrayIcon tray;
   bool unload_pending = false;
   // A close request that came while events were suppressed, to be made again.

@@ -29,7 +29,8 @@ int SideFromByte(unsigned char value) { return value == 0 ? 256 : value; }
 
 // Bytes of one bottom-up bitmap of the given depth, rows padded to 32 bits.
 std::uint64_t BitmapBytes(std::int32_t width, std::int32_t height, int bit_count) {
-  const std::uint64_t row = (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bit_count) + 31) / 32 * 4;
+  const std::uint64_t row =
+      (static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(bit_count) + 31) / 32 * 4;
   return row * static_cast<std::uint64_t>(height);
 }
 

@@ -14,7 +14,7 @@ namespace tintora {
 enum class IconFileType { kIcon = 1, kCursor = 2 };
 
 struct IconDirectoryEntry {
-  int width = 0;   // a stored 0 means 256
+  int width = 0;  // a stored 0 means 256
   int height = 0;
   int color_count = 0;  // the raw byte: 0 for 256 colours or more
   // Icons store planes and bits per pixel where cursors store the hot spot.

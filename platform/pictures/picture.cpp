@@ -33,7 +33,8 @@ std::optional<Picture> PictureFromPng(ByteSpan bytes) {
   // AlphaBlend wants BGRA with the colour already multiplied by alpha.
   const unsigned char* source = image->pixels.data();
   auto* target = static_cast<unsigned char*>(bits);
-  const std::size_t pixel_count = static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
+  const std::size_t pixel_count =
+      static_cast<std::size_t>(image->width) * static_cast<std::size_t>(image->height);
   for (std::size_t i = 0; i < pixel_count; ++i, source += 4, target += 4) {
     const unsigned char alpha = source[3];
     target[0] = Premultiply(source[2], alpha);
@@ -88,7 +89,8 @@ Picture Picture::FromIcon(Icon icon, int width, int height) {
 
 std::optional<Picture> DecodePicture(ByteSpan bytes) {
   if (HasPngSignature(bytes)) return PictureFromPng(bytes);
-  if (ParseIconDirectory(bytes)) return PictureFromIcon(MakeIconFromFile(bytes, kPreferredIconWidth));
+  if (ParseIconDirectory(bytes))
+    return PictureFromIcon(MakeIconFromFile(bytes, kPreferredIconWidth));
   // Bitmap, JPEG, GIF and PCX data are never handed to a picture box here.
   return std::nullopt;
 }
@@ -104,7 +106,8 @@ RECT CentredPictureRect(const RECT& client, int width, int height) {
   if (width > client_width || height > client_height) {
     // Scale by the tighter of the two ratios, compared without division;
     // round the other side to the nearest pixel, at least one.
-    if (static_cast<long long>(width) * client_height >= static_cast<long long>(height) * client_width) {
+    if (static_cast<long long>(width) * client_height >=
+        static_cast<long long>(height) * client_width) {
       shown_width = client_width;
       shown_height = static_cast<long>((2LL * height * client_width + width) / (2LL * width));
     } else {

@@ -105,7 +105,8 @@ std::optional<RgbaImage> DecodePng(ByteSpan bytes) {
     image.emplace();
     image->width = static_cast<int>(read.width);
     image->height = static_cast<int>(read.height);
-    image->pixels.assign(read.pixels, read.pixels + static_cast<std::size_t>(read.width) * 4 * read.height);
+    image->pixels.assign(read.pixels,
+                         read.pixels + static_cast<std::size_t>(read.width) * 4 * read.height);
   }
   std::free(read.rows);
   std::free(read.pixels);

@@ -24,9 +24,7 @@ class PopupMenu {
 // How far left of and above the pointer the menu's top right corner lies.
 constexpr int kMenuOffset = 5;
 
-bool IsSeparator(TextView caption) {
-  return caption.Length() == 1 && caption.Data()[0] == '-';
-}
+bool IsSeparator(TextView caption) { return caption.Length() == 1 && caption.Data()[0] == '-'; }
 
 void AppendItem(HMENU menu, const PopupMenuItem& item) {
   if (IsSeparator(item.caption)) {

@@ -17,10 +17,14 @@ TEST(NumberTextTest, DecimalAndHexForms) {
     const char* hex;
   };
   const Case cases[] = {
-      {0, "0", "0"},         {10, "10", "A"},
-      {15, "15", "F"},       {16, "16", "10"},
-      {255, "255", "FF"},    {16777215, "16777215", "FFFFFF"},
-      {-1, "-1", "FFFFFFFF"}, {INT_MIN, "-2147483648", "80000000"},
+      {0, "0", "0"},
+      {10, "10", "A"},
+      {15, "15", "F"},
+      {16, "16", "10"},
+      {255, "255", "FF"},
+      {16777215, "16777215", "FFFFFF"},
+      {-1, "-1", "FFFFFFFF"},
+      {INT_MIN, "-2147483648", "80000000"},
       {INT_MAX, "2147483647", "7FFFFFFF"},
   };
   for (const Case& c : cases) {
@@ -69,18 +73,12 @@ TEST(CompareTextTest, OrdersBytewiseWithAbsentAsEmpty) {
   };
   const Text absent;
   const Case cases[] = {
-      {absent, absent, 0},
-      {absent, "", 0},
-      {"", absent, 0},
-      {absent, "a", -1},
-      {"a", absent, 1},
-      {"F3", "F3 ", -1},
-      {"F3 ", "F3", 1},
-      {"F3 \xBF\xAA\xCA\xBC", "F3 \xBF\xAA\xCA\xBC", 0},
-      {"\x80", "z", 1},
-      {"z", "\xFF", -1},
-      {"abc", "abd", -1},
-      {"f3", "F3", 1},  // case is significant
+      {absent, absent, 0}, {absent, "", 0},
+      {"", absent, 0},     {absent, "a", -1},
+      {"a", absent, 1},    {"F3", "F3 ", -1},
+      {"F3 ", "F3", 1},    {"F3 \xBF\xAA\xCA\xBC", "F3 \xBF\xAA\xCA\xBC", 0},
+      {"\x80", "z", 1},    {"z", "\xFF", -1},
+      {"abc", "abd", -1},  {"f3", "F3", 1},  // case is significant
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.a.Data()) + " vs " + c.b.Data());

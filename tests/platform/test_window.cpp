@@ -29,7 +29,8 @@ TestWindow::TestWindow(DWORD style, DWORD ex_style, const RECT& bounds, Handler 
                             nullptr, GetModuleHandleW(nullptr), this);
 }
 
-TestWindow::TestWindow(Handler handler) : TestWindow(WS_POPUP, 0, RECT{0, 0, 10, 10}, std::move(handler)) {}
+TestWindow::TestWindow(Handler handler)
+    : TestWindow(WS_POPUP, 0, RECT{0, 0, 10, 10}, std::move(handler)) {}
 
 TestWindow::~TestWindow() {
   if (window_) (void)DestroyWindow(window_);
@@ -40,11 +41,13 @@ WNDPROC TestWindow::OwnProcedure() { return &TestWindow::Procedure; }
 LRESULT CALLBACK TestWindow::Procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
     const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lparam);
-    (void)SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    (void)SetWindowLongPtrW(window, GWLP_USERDATA,
+                            reinterpret_cast<LONG_PTR>(create->lpCreateParams));
   }
   auto* self = reinterpret_cast<TestWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self && self->handler_) {
-    if (std::optional<LRESULT> result = self->handler_(window, message, wparam, lparam)) return *result;
+    if (std::optional<LRESULT> result = self->handler_(window, message, wparam, lparam))
+      return *result;
   }
   if (message == WM_NCDESTROY) {
     (void)SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -96,16 +96,15 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
 
   // Wine's taskbar gives even unowned tool windows a button; owned windows
   // get none, so the patches hang off a hidden owner that is never shown.
-  HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, kPatchClass, L"color patches", WS_POPUP, 0, 0, 1, 1,
-                               nullptr, nullptr, instance, nullptr);
+  HWND owner = CreateWindowExW(WS_EX_TOOLWINDOW, kPatchClass, L"color patches", WS_POPUP, 0, 0, 1,
+                               1, nullptr, nullptr, instance, nullptr);
   if (owner == nullptr) return 4;
   for (Patch& patch : patches) {
     // WS_EX_NOACTIVATE keeps them from taking the focus when shown or clicked.
-    patch.window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPatchClass,
-                                   L"color patch", WS_POPUP, patch.rect.left, patch.rect.top,
-                                   patch.rect.right - patch.rect.left,
-                                   patch.rect.bottom - patch.rect.top, owner, nullptr, instance,
-                                   nullptr);
+    patch.window = CreateWindowExW(
+        WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kPatchClass, L"color patch", WS_POPUP,
+        patch.rect.left, patch.rect.top, patch.rect.right - patch.rect.left,
+        patch.rect.bottom - patch.rect.top, owner, nullptr, instance, nullptr);
     if (patch.window == nullptr) return 4;
     (void)SetWindowLongPtrW(patch.window, GWLP_USERDATA, static_cast<LONG_PTR>(patch.color));
     (void)ShowWindow(patch.window, SW_SHOWNOACTIVATE);

@@ -209,7 +209,8 @@ void StealCapture() {
   g_state.victim = FindCaptureWindow();
   if (g_state.victim != nullptr && g_state.victim != g_state.window) {
     DWORD_PTR ignored = 0;
-    (void)SendMessageTimeoutW(g_state.victim, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 2000, &ignored);
+    (void)SendMessageTimeoutW(g_state.victim, WM_CANCELMODE, 0, 0, SMTO_ABORTIFHUNG, 2000,
+                              &ignored);
     g_state.victim_lost_capture = !WindowHasCapture(g_state.victim);
   }
   (void)SetForegroundWindow(g_state.window);
@@ -234,8 +235,9 @@ void ShowTrayMenu() {
   g_state.menu_open = true;
   ++g_state.menu_opened;
   WriteState();
-  const BOOL chosen = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
-                                     cursor.x, cursor.y, 0, g_state.window, nullptr);
+  const BOOL chosen =
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON | TPM_BOTTOMALIGN | TPM_RIGHTALIGN,
+                     cursor.x, cursor.y, 0, g_state.window, nullptr);
   g_state.menu_open = false;
   if (chosen != 0) g_state.chosen = chosen;
   WriteState();
@@ -344,8 +346,8 @@ HWND CreateHoldWindow(HINSTANCE instance, bool visible, const RECT& rect, COLORR
   window_class.hbrBackground = CreateSolidBrush(color);
   window_class.lpszClassName = kHoldClass;
   if (RegisterClassW(&window_class) == 0) return nullptr;
-  HWND window = CreateWindowExW(visible ? WS_EX_TOPMOST | WS_EX_TOOLWINDOW : 0, kHoldClass,
-                                L"hold", WS_POPUP, rect.left, rect.top, rect.right - rect.left,
+  HWND window = CreateWindowExW(visible ? WS_EX_TOPMOST | WS_EX_TOOLWINDOW : 0, kHoldClass, L"hold",
+                                WS_POPUP, rect.left, rect.top, rect.right - rect.left,
                                 rect.bottom - rect.top, nullptr, nullptr, instance, nullptr);
   if (window != nullptr && visible) {
     (void)ShowWindow(window, SW_SHOWNOACTIVATE);
@@ -411,7 +413,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     first = 2;
   }
   if (args.size() < first + 2 || !Hold(instance, args, first)) return 2;
-  if (!g_state.until_path.empty()) (void)SetTimer(g_state.window, kUntilTimerId, kUntilPollMs, nullptr);
+  if (!g_state.until_path.empty())
+    (void)SetTimer(g_state.window, kUntilTimerId, kUntilPollMs, nullptr);
   WriteState();
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {

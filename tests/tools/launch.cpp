@@ -58,12 +58,13 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (redirect) {
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = stdout_path.empty() ? GetStdHandle(STD_OUTPUT_HANDLE)
-                                             : CreateInheritableFile(stdout_path);
-    startup.hStdError = stderr_path.empty() ? GetStdHandle(STD_ERROR_HANDLE)
-                                            : CreateInheritableFile(stderr_path);
+    startup.hStdOutput =
+        stdout_path.empty() ? GetStdHandle(STD_OUTPUT_HANDLE) : CreateInheritableFile(stdout_path);
+    startup.hStdError =
+        stderr_path.empty() ? GetStdHandle(STD_ERROR_HANDLE) : CreateInheritableFile(stderr_path);
     if (startup.hStdOutput == INVALID_HANDLE_VALUE || startup.hStdError == INVALID_HANDLE_VALUE) {
-      (void)tools::WriteFileAtomically(result_path, StateJson("failed", 0, false, 0, GetLastError()));
+      (void)tools::WriteFileAtomically(result_path,
+                                       StateJson("failed", 0, false, 0, GetLastError()));
       return 3;
     }
   }

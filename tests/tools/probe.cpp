@@ -166,7 +166,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return probe::Serve(args[1], idle);
   }
   if (args.size() < 2) return 2;
-  return tools::WriteFileAtomically(args[0], probe::RunAll(probe::Args(args.begin() + 1, args.end())))
+  return tools::WriteFileAtomically(args[0],
+                                    probe::RunAll(probe::Args(args.begin() + 1, args.end())))
              ? 0
              : 1;
 }

@@ -18,12 +18,12 @@ enum class AgentKind : uint32_t {
 };
 
 enum class IconSource : uint32_t {
-  kBig = 0,         // WM_GETICON ICON_BIG
-  kSmall = 1,       // WM_GETICON ICON_SMALL
-  kSmall2 = 2,      // WM_GETICON ICON_SMALL2
-  kClassBig = 3,    // GCLP_HICON
-  kClassSmall = 4,  // GCLP_HICONSM
-  kClassCursor = 5, // GCLP_HCURSOR
+  kBig = 0,          // WM_GETICON ICON_BIG
+  kSmall = 1,        // WM_GETICON ICON_SMALL
+  kSmall2 = 2,       // WM_GETICON ICON_SMALL2
+  kClassBig = 3,     // GCLP_HICON
+  kClassSmall = 4,   // GCLP_HICONSM
+  kClassCursor = 5,  // GCLP_HCURSOR
 };
 
 constexpr int kMaxMenuItems = 32;
@@ -34,7 +34,7 @@ struct AgentMenuItem {
   uint32_t type;   // MFT_* flags
   uint32_t state;  // MFS_* flags
   uint32_t has_submenu;
-  RECT rect;       // in screen coordinates, empty when unknown
+  RECT rect;  // in screen coordinates, empty when unknown
   wchar_t text[kMaxMenuText];
 };
 

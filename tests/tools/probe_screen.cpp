@@ -104,7 +104,8 @@ bool ReadRect(const Args& args, tools::Json& out, Failure& failure) {
   if (copied) {
     const unsigned char* pixels = static_cast<const unsigned char*>(bits);
     out.BeginObject();
-    out.Key("x").Number(x).Key("y").Number(y).Key("width").Number(width).Key("height").Number(height);
+    out.Key("x").Number(x).Key("y").Number(y).Key("width").Number(width).Key("height").Number(
+        height);
     out.Key("rows").BeginArray();
     std::string row;
     for (int r = 0; r < height; ++r) {
@@ -148,7 +149,7 @@ bool ReadCursor(const Args& args, tools::Json& out, Failure& failure) {
   GUITHREADINFO gui = {};
   gui.cbSize = sizeof gui;
   HWND owner = GetGUIThreadInfo(0, &gui) && gui.hwndCapture != nullptr ? gui.hwndCapture
-                                                                        : WindowFromPoint(position);
+                                                                       : WindowFromPoint(position);
   DWORD owner_pid = 0;
   if (owner != nullptr) (void)GetWindowThreadProcessId(owner, &owner_pid);
   out.Key("owner_pid").Number(owner_pid);

@@ -77,7 +77,8 @@ std::string FormatName(UINT format) {
   return length > 0 ? tools::ToUtf8(std::wstring(name, static_cast<size_t>(length))) : "";
 }
 
-bool ParseMessageArgs(const Args& args, HWND& window, UINT& message, WPARAM& wparam, LPARAM& lparam) {
+bool ParseMessageArgs(const Args& args, HWND& window, UINT& message, WPARAM& wparam,
+                      LPARAM& lparam) {
   long long m = 0, w = 0, l = 0;
   if (args.size() != 4 || !ParseWindow(args[0], window) || !tools::ParseInteger(args[1], m) ||
       !tools::ParseInteger(args[2], w) || !tools::ParseInteger(args[3], l)) {
@@ -99,7 +100,8 @@ bool ReadClipboard(const Args&, tools::Json& out, Failure&) {
   out.Key("open").Bool(session.IsOpen());
   if (session.IsOpen()) {
     out.Key("formats").BeginArray();
-    for (UINT format = EnumClipboardFormats(0); format != 0; format = EnumClipboardFormats(format)) {
+    for (UINT format = EnumClipboardFormats(0); format != 0;
+         format = EnumClipboardFormats(format)) {
       out.BeginObject().Key("id").Number(format).Key("name").String(FormatName(format)).EndObject();
     }
     out.EndArray();
@@ -111,7 +113,8 @@ bool ReadClipboard(const Args&, tools::Json& out, Failure&) {
       if (bytes != nullptr) {
         size_t length = 0;
         while (length < size && bytes[length] != '\0') ++length;
-        out.Key("text_hex").String(tools::Hex(reinterpret_cast<const unsigned char*>(bytes), length));
+        out.Key("text_hex")
+            .String(tools::Hex(reinterpret_cast<const unsigned char*>(bytes), length));
         out.Key("block_size").Number(static_cast<long long>(size));
         (void)GlobalUnlock(data);
       }
@@ -194,7 +197,10 @@ bool PostToWindow(const Args& args, tools::Json& out, Failure& failure) {
     failure.error = "usage: post <hwnd> <message> <wparam> <lparam>";
     return false;
   }
-  out.BeginObject().Key("posted").Bool(PostMessageW(window, message, wparam, lparam) != 0).EndObject();
+  out.BeginObject()
+      .Key("posted")
+      .Bool(PostMessageW(window, message, wparam, lparam) != 0)
+      .EndObject();
   return true;
 }
 
@@ -242,7 +248,8 @@ bool ListProcesses(const Args&, tools::Json& out, Failure& failure) {
   PROCESSENTRY32W entry = {};
   entry.dwSize = sizeof entry;
   out.BeginArray();
-  for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+  for (BOOL more = Process32FirstW(snapshot, &entry); more;
+       more = Process32NextW(snapshot, &entry)) {
     out.BeginObject().Key("pid").Number(entry.th32ProcessID);
     out.Key("parent").Number(entry.th32ParentProcessID);
     out.Key("exe").String(tools::ToUtf8(entry.szExeFile)).EndObject();
@@ -272,7 +279,8 @@ bool DeleteTrayIcon(const Args& args, tools::Json& out, Failure& failure) {
 bool BroadcastMessage(const Args& args, tools::Json& out, Failure& failure) {
   long long number = 0, w = 0, l = 0;
   if ((args.size() != 1 && args.size() != 3) ||
-      (args.size() == 3 && (!tools::ParseInteger(args[1], w) || !tools::ParseInteger(args[2], l)))) {
+      (args.size() == 3 &&
+       (!tools::ParseInteger(args[1], w) || !tools::ParseInteger(args[2], l)))) {
     failure.error = "usage: broadcast <message number or registered name> [<wparam> <lparam>]";
     return false;
   }

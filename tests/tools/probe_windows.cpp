@@ -113,7 +113,8 @@ void WriteComboState(tools::Json& out, HWND combo) {
   out.Key("items").BeginArray();
   for (LRESULT i = 0; ok && i < count; ++i) {
     bool got_length = false;
-    const LRESULT length = SendQuietly(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, got_length);
+    const LRESULT length =
+        SendQuietly(combo, CB_GETLBTEXTLEN, static_cast<WPARAM>(i), 0, got_length);
     if (!got_length || length < 0) {
       out.Null();
       continue;
@@ -134,7 +135,8 @@ void WriteComboState(tools::Json& out, HWND combo) {
   const LRESULT dropped = SendQuietly(combo, CB_GETDROPPEDSTATE, 0, 0, dropped_ok);
   out.Key("dropped").Bool(dropped_ok && dropped != 0);
   bool height_ok = false;
-  out.Key("selection_field_height").Number(SendQuietly(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0, height_ok));
+  out.Key("selection_field_height")
+      .Number(SendQuietly(combo, CB_GETITEMHEIGHT, static_cast<WPARAM>(-1), 0, height_ok));
   out.Key("item_height").Number(SendQuietly(combo, CB_GETITEMHEIGHT, 0, 0, height_ok));
   RECT dropped_rect = {};
   bool rect_ok = false;

@@ -34,11 +34,11 @@ LRESULT CALLBACK FormProc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 
 HWND AddControl(HWND parent, DWORD exstyle, const char* class_name, const char* text, DWORD style,
                 int x, int y, int width, int height, int id) {
-  HWND control = CreateWindowExA(exstyle, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y,
-                                 width, height, parent,
-                                 reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                 GetModuleHandleA(nullptr), nullptr);
-  if (control != nullptr) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
+  HWND control = CreateWindowExA(
+      exstyle, class_name, text, WS_CHILD | WS_VISIBLE | style, x, y, width, height, parent,
+      reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleA(nullptr), nullptr);
+  if (control != nullptr)
+    SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(g_font), FALSE);
   return control;
 }
 
@@ -54,14 +54,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   window_class.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
   window_class.lpszClassName = kClassName;
   if (RegisterClassA(&window_class) == 0) return 3;
-  g_font = CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET,
-                       OUT_STROKE_PRECIS, CLIP_STROKE_PRECIS, DRAFT_QUALITY,
-                       VARIABLE_PITCH | FF_SWISS, "微软雅黑");
+  g_font =
+      CreateFontA(-12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, GB2312_CHARSET, OUT_STROKE_PRECIS,
+                  CLIP_STROKE_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH | FF_SWISS, "微软雅黑");
   HWND window = CreateWindowExA(0, kClassName, "样本窗口", WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
                                 100, 120, 300, 200, nullptr, nullptr, instance, nullptr);
   if (window == nullptr) return 4;
-  AddControl(window, WS_EX_CLIENTEDGE, "EDIT", "红色[Red]：", ES_CENTER | ES_READONLY | ES_AUTOHSCROLL,
-             10, 12, 120, 24, kEditId);
+  AddControl(window, WS_EX_CLIENTEDGE, "EDIT", "红色[Red]：",
+             ES_CENTER | ES_READONLY | ES_AUTOHSCROLL, 10, 12, 120, 24, kEditId);
   AddControl(window, 0, "BUTTON", "复制", BS_PUSHBUTTON, 140, 10, 48, 26, kButtonId);
   AddControl(window, 0, "BUTTON", "窗口置顶", BS_AUTOCHECKBOX, 10, 44, 100, 24, kCheckId);
   HWND combo = AddControl(window, 0, "COMBOBOX", "", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL, 10,
@@ -72,8 +72,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   SendMessageA(combo, CB_SETCURSEL, 1, 0);
   ShowWindow(window, SW_SHOW);
   UpdateWindow(window);
-  HWND owned = CreateWindowExA(0, kClassName, "附属窗口", WS_POPUP | WS_BORDER, 420, 120, 60, 60, window,
-                               nullptr, instance, nullptr);
+  HWND owned = CreateWindowExA(0, kClassName, "附属窗口", WS_POPUP | WS_BORDER, 420, 120, 60, 60,
+                               window, nullptr, instance, nullptr);
   if (owned == nullptr) return 4;
   ShowWindow(owned, SW_SHOWNOACTIVATE);
 

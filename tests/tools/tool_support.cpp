@@ -63,8 +63,8 @@ bool WriteFileAtomically(const std::string& path, const std::string& contents) {
                             FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) return false;
   DWORD written = 0;
-  const BOOL ok = WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written,
-                            nullptr);
+  const BOOL ok =
+      WriteFile(file, contents.data(), static_cast<DWORD>(contents.size()), &written, nullptr);
   (void)CloseHandle(file);
   if (!ok || written != contents.size()) return false;
   return MoveFileExW(temporary.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) != 0;
@@ -82,7 +82,8 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
   contents.clear();
   char buffer[4096];
   DWORD got = 0;
-  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0) contents.append(buffer, got);
+  while (ReadFile(file, buffer, sizeof buffer, &got, nullptr) && got > 0)
+    contents.append(buffer, got);
   (void)CloseHandle(file);
   return true;
 }
@@ -145,11 +146,21 @@ Json& Json::String(const std::string& utf8) {
   for (const char c : utf8) {
     const unsigned char u = static_cast<unsigned char>(c);
     switch (c) {
-      case '"': out_ += "\\\""; break;
-      case '\\': out_ += "\\\\"; break;
-      case '\n': out_ += "\\n"; break;
-      case '\r': out_ += "\\r"; break;
-      case '\t': out_ += "\\t"; break;
+      case '"':
+        out_ += "\\\"";
+        break;
+      case '\\':
+        out_ += "\\\\";
+        break;
+      case '\n':
+        out_ += "\\n";
+        break;
+      case '\r':
+        out_ += "\\r";
+        break;
+      case '\t':
+        out_ += "\\t";
+        break;
       default:
         if (u < 0x20) {
           char escaped[8];

@@ -30,8 +30,8 @@ void SignalReadyAndHold(const Events& events) {
 unsigned long HoldClipboard(const Events& events) {
   // Opened for a window: Wine lets a second opener in when both pass no
   // window, which would hold nothing against the tests' own NULL opens.
-  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!window || !OpenClipboard(window)) return kHelperFailed;
   SignalReadyAndHold(events);
   (void)CloseClipboard();
@@ -71,8 +71,8 @@ unsigned long HoldLockedMarker(const Events& events) {
 }
 
 unsigned long FirstHotkeyId() {
-  HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                nullptr, nullptr);
+  HWND window =
+      CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
   if (!window) return kHelperFailed;
   const int identifier = RegisterHotkey(window, window, 0, VK_F9);
   UnregisterHotkey(window, identifier);

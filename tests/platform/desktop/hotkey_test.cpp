@@ -24,7 +24,9 @@ constexpr UINT kPlainMessage = WM_APP + 1;
 class HotkeyFixture : public testing::Test {
  protected:
   HotkeyFixture()
-      : window_([this](HWND, UINT message, WPARAM wparam, LPARAM) { return OnWindowMessage(message, wparam); }),
+      : window_([this](HWND, UINT message, WPARAM wparam, LPARAM) {
+          return OnWindowMessage(message, wparam);
+        }),
         label_([this](HWND, UINT message, WPARAM wparam, LPARAM lparam) {
           return OnLabelMessage(message, wparam, lparam);
         }) {}
@@ -46,7 +48,8 @@ class HotkeyFixture : public testing::Test {
 
   // Posts WM_HOTKEY as Windows would and lets it be delivered.
   void PressHotkey(int identifier, int key_code) {
-    (void)PostMessageW(window_.Get(), WM_HOTKEY, static_cast<WPARAM>(identifier), MAKELPARAM(0, key_code));
+    (void)PostMessageW(window_.Get(), WM_HOTKEY, static_cast<WPARAM>(identifier),
+                       MAKELPARAM(0, key_code));
     test::DrainPostedMessages(window_.Get());
   }
 
@@ -124,7 +127,8 @@ TEST_F(HotkeyFixture, AHotkeyHeldByAnotherProcessIsRefused) {
     test::HelperProcess holder(test::kHoldHotkey, std::to_string(VK_F3));
     ASSERT_TRUE(holder.WaitUntilReady()) << "the helper could not take F3";
     EXPECT_EQ(Register(0, VK_F3), 0);
-    EXPECT_NE(WindowProcedure(), TestWindow::OwnProcedure()) << "a refused registration still counts";
+    EXPECT_NE(WindowProcedure(), TestWindow::OwnProcedure())
+        << "a refused registration still counts";
     Unregister(0);  // as the program does with the 0 it got
     EXPECT_EQ(WindowProcedure(), TestWindow::OwnProcedure());
     EXPECT_EQ(holder.ReleaseAndWait(), test::kHelperDone);

@@ -26,7 +26,9 @@ class ColorSwatch {
  public:
   ColorSwatch()
       : window_(WS_POPUP | WS_VISIBLE, WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kSwatchBounds,
-                [this](HWND window, UINT message, WPARAM, LPARAM) { return OnMessage(window, message); }) {}
+                [this](HWND window, UINT message, WPARAM, LPARAM) {
+                  return OnMessage(window, message);
+                }) {}
 
   HWND Get() const { return window_.Get(); }
 
@@ -78,8 +80,8 @@ class ReadColorAtCursorTest : public testing::Test {
 std::unique_ptr<ColorSwatch> ReadColorAtCursorTest::swatch_;
 
 const Rgb kColors[] = {
-    {0, 0, 0},   {255, 255, 255}, {255, 0, 0},   {0, 255, 0},     {0, 0, 255},
-    {1, 2, 15},  {15, 16, 14},    {0x12, 0x34, 0x56}, {254, 128, 3},
+    {0, 0, 0},  {255, 255, 255}, {255, 0, 0},        {0, 255, 0},   {0, 0, 255},
+    {1, 2, 15}, {15, 16, 14},    {0x12, 0x34, 0x56}, {254, 128, 3},
 };
 
 TEST_F(ReadColorAtCursorTest, ReadsThePixelUnderThePointer) {
@@ -113,12 +115,8 @@ TEST(StorePixelColorTest, SplitsTheColourValueAndReadsInvalidAsWhite) {
     Rgb expected;
   };
   const Case cases[] = {
-      {CLR_INVALID, {255, 255, 255}},
-      {0x00563412, {0x12, 0x34, 0x56}},
-      {0x00000000, {0, 0, 0}},
-      {0x00FFFFFF, {255, 255, 255}},
-      {0x000000FF, {255, 0, 0}},
-      {0x00FF0000, {0, 0, 255}},
+      {CLR_INVALID, {255, 255, 255}}, {0x00563412, {0x12, 0x34, 0x56}}, {0x00000000, {0, 0, 0}},
+      {0x00FFFFFF, {255, 255, 255}},  {0x000000FF, {255, 0, 0}},        {0x00FF0000, {0, 0, 255}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << std::hex << c.pixel);
@@ -171,7 +169,8 @@ std::vector<DPI_AWARENESS>& AwarenessAfterCalls() {
 
 DPI_AWARENESS CurrentThreadAwareness() {
   static const auto thread_context = User32Function<ThreadContext>("GetThreadDpiAwarenessContext");
-  static const auto awareness_of = User32Function<AwarenessOf>("GetAwarenessFromDpiAwarenessContext");
+  static const auto awareness_of =
+      User32Function<AwarenessOf>("GetAwarenessFromDpiAwarenessContext");
   return awareness_of(thread_context());
 }
 
@@ -185,7 +184,8 @@ DPI_AWARENESS_CONTEXT WINAPI RecordingSystemSwitch(DPI_AWARENESS_CONTEXT context
 // Puts the switch back whatever a test does.
 class ScopedSwitch {
  public:
-  explicit ScopedSwitch(ThreadDpiSwitch replacement) : saved_(ReplaceThreadDpiSwitchForTesting(replacement)) {
+  explicit ScopedSwitch(ThreadDpiSwitch replacement)
+      : saved_(ReplaceThreadDpiSwitchForTesting(replacement)) {
     RecordedCalls().clear();
     AwarenessAfterCalls().clear();
   }
@@ -224,7 +224,8 @@ TEST_F(ReadColorAtCursorTest, SwitchesTheThreadToPerMonitorForTheReadOnly) {
     const ScopedSwitch recording(&RecordingSystemSwitch);
     ReadColorAtCursor(sample);
   }
-  EXPECT_EQ(CurrentThreadAwareness(), DPI_AWARENESS_UNAWARE) << "the thread's awareness is put back";
+  EXPECT_EQ(CurrentThreadAwareness(), DPI_AWARENESS_UNAWARE)
+      << "the thread's awareness is put back";
   EXPECT_EQ(sample.R, 40);
   EXPECT_EQ(sample.G, 50);
   EXPECT_EQ(sample.B, 60);
@@ -261,12 +262,18 @@ TEST(ThreadDpiSwitchTest, FallsBackToPerMonitorV1AndRestoresOnlyWhatItChanged) {
     std::vector<DPI_AWARENESS_CONTEXT> expected_calls;
   };
   const Case cases[] = {
-      {"Windows 10 1703 and later", true, true,
+      {"Windows 10 1703 and later",
+       true,
+       true,
        {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, kPreviousContext}},
-      {"Windows 10 1607", false, true,
+      {"Windows 10 1607",
+       false,
+       true,
        {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE,
         kPreviousContext}},
-      {"refusing both", false, false,
+      {"refusing both",
+       false,
+       false,
        {DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2, DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE}},
   };
   for (const Case& c : cases) {

@@ -34,7 +34,8 @@ TEST(ClaimSingleInstanceTest, OnlyTheFirstCopyClaimsUntilItEnds) {
 TEST(ClaimSingleInstanceTest, OfCopiesStartedTogetherExactlyOneIsFirst) {
   constexpr int kCopies = 4;
   std::vector<std::unique_ptr<test::HelperProcess>> copies;
-  for (int i = 0; i < kCopies; ++i) copies.push_back(std::make_unique<test::HelperProcess>(test::kHoldInstance));
+  for (int i = 0; i < kCopies; ++i)
+    copies.push_back(std::make_unique<test::HelperProcess>(test::kHoldInstance));
   for (auto& copy : copies) ASSERT_TRUE(copy->WaitUntilReady());
   int firsts = 0;
   for (auto& copy : copies) {

@@ -18,7 +18,8 @@ std::wstring HelperPath() {
 }
 
 HANDLE StartHelper(const std::string& arguments) {
-  std::wstring command = L"\"" + HelperPath() + L"\" " + std::wstring(arguments.begin(), arguments.end());
+  std::wstring command =
+      L"\"" + HelperPath() + L"\" " + std::wstring(arguments.begin(), arguments.end());
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION process{};
@@ -70,7 +71,8 @@ HelperProcess::HelperProcess(const std::string& mode, const std::string& argumen
   ready_ = CreateEventA(nullptr, TRUE, FALSE, ready_name.c_str());
   release_ = CreateEventA(nullptr, TRUE, FALSE, release_name.c_str());
   if (!ready_ || !release_) return;
-  process_ = StartHelper(mode + " " + ready_name + " " + release_name + (argument.empty() ? "" : " " + argument));
+  process_ = StartHelper(mode + " " + ready_name + " " + release_name +
+                         (argument.empty() ? "" : " " + argument));
 }
 
 HelperProcess::~HelperProcess() {
@@ -93,7 +95,8 @@ unsigned long HelperProcess::ReleaseAndWait() {
   if (!process_) return kHelperFailed;
   (void)SetEvent(release_);
   DWORD code = kHelperFailed;
-  if (WaitForSingleObject(process_, kHelperDeadlineMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_, &code)) {
+  if (WaitForSingleObject(process_, kHelperDeadlineMs) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process_, &code)) {
     (void)TerminateProcess(process_, kHelperFailed);  // never leave it behind
     (void)WaitForSingleObject(process_, kHelperDeadlineMs);
     code = kHelperFailed;
@@ -106,7 +109,8 @@ unsigned long RunHelper(const std::string& mode) {
   HANDLE process = StartHelper(mode);
   if (!process) return kHelperFailed;
   DWORD code = kHelperFailed;
-  if (WaitForSingleObject(process, kHelperDeadlineMs) != WAIT_OBJECT_0 || !GetExitCodeProcess(process, &code)) {
+  if (WaitForSingleObject(process, kHelperDeadlineMs) != WAIT_OBJECT_0 ||
+      !GetExitCodeProcess(process, &code)) {
     (void)TerminateProcess(process, kHelperFailed);
     code = kHelperFailed;
   }

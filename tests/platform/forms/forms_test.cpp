@@ -309,8 +309,8 @@ struct FailCreate {
 TEST_F(FormsTest, AWindowWhoseCreationFailsAfterNcCreateLeavesNothingBehind) {
   {
     OnFirstCreation fail([](HWND hwnd) {
-      FailCreate::original = reinterpret_cast<WNDPROC>(
-          SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FailCreate::Procedure)));
+      FailCreate::original = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
+          hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&FailCreate::Procedure)));
     });
     EXPECT_FALSE(LoadWindow(OtherForm));
   }

@@ -9,8 +9,10 @@ namespace tintora::forms::testing {
 namespace {
 
 void Record(Event& event) {
-  Recorded r{event.Kind(), event.Control() ? event.Control() : "",
-             {event.Arg(0), event.Arg(1), event.Arg(2)}, std::chrono::steady_clock::now()};
+  Recorded r{event.Kind(),
+             event.Control() ? event.Control() : "",
+             {event.Arg(0), event.Arg(1), event.Arg(2)},
+             std::chrono::steady_clock::now()};
   Events().push_back(r);
 }
 
@@ -26,9 +28,13 @@ void OnFeedback(Event& event) {
 
 const char* const kItems[] = {"b", "c", "a"};
 // Named by two controls, as a form's one UI font is by most of its controls.
+// clang-format off
 const FontDescription kSharedFont = {"Tahoma", -12, FW_NORMAL, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                                      CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH};
+// clang-format on
 
+// A table: each control on a line or two, as the form lists them.
+// clang-format off
 const ControlDescription kControls[] = {
     {.name = "edit", .kind = ControlKind::EditBox, .left = 10, .top = 10, .width = 100,
      .height = 24, .text = "", .flags = kTabStop, .style = ES_AUTOHSCROLL | ES_READONLY,
@@ -53,6 +59,7 @@ const ControlDescription kControls[] = {
     {.name = "first", .kind = ControlKind::MenuItem, .text = "first", .menu_level = 1},
     {.name = "second", .kind = ControlKind::MenuItem, .text = "second", .menu_level = 1},
 };
+// clang-format on
 
 const EventBinding kBindings[] = {
     {nullptr, EventKind::WindowCreated, Record},

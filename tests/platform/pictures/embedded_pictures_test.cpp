@@ -15,7 +15,8 @@ namespace tintora {
 namespace {
 
 std::uint32_t U32BigEndian(const unsigned char* p) {
-  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) | p[3];
+  return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
+         p[3];
 }
 
 std::int32_t I32(const unsigned char* p) {
@@ -60,7 +61,8 @@ TEST(EmbeddedPictures, EyedropperCursorIsOne32x32ImageWithItsHotSpot) {
     }
   }
   EXPECT_GT(alpha(3, 28), 0) << "the tip is at the hot spot";
-  for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {0, 31}, {31, 0}}) EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
+  for (auto [x, y] : {std::pair{0, 0}, {31, 31}, {0, 31}, {31, 0}})
+    EXPECT_EQ(alpha(x, y), 0) << x << "," << y;
   EXPECT_GT(visible, 100);
   EXPECT_LT(visible, 600) << "a slim dropper, transparent around it";
 }
@@ -95,9 +97,11 @@ TEST(EmbeddedPictures, AppIconIsTheIconFileByteForByte) {
   // The file is stored once, as the program's own icon, and put together
   // again from the icon group and its images; the test carries the original.
   HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC original = FindResourceW(module, MAKEINTRESOURCEW(IDR_TEST_APP_ICON_FILE), MAKEINTRESOURCEW(10));
+  HRSRC original =
+      FindResourceW(module, MAKEINTRESOURCEW(IDR_TEST_APP_ICON_FILE), MAKEINTRESOURCEW(10));
   ASSERT_TRUE(original);
-  const auto* bytes = static_cast<const unsigned char*>(LockResource(LoadResource(module, original)));
+  const auto* bytes =
+      static_cast<const unsigned char*>(LockResource(LoadResource(module, original)));
   const std::vector<unsigned char> expected(bytes, bytes + SizeofResource(module, original));
   ASSERT_EQ(expected.size(), 50406u);
 
@@ -136,7 +140,8 @@ TEST(EmbeddedPictures, AppIconHoldsTenImagesBackToBack) {
     const std::uint32_t palette = bit_count == 8 ? 1024 : 0;
     const auto colour_row = static_cast<std::uint32_t>((side * bit_count + 31) / 32 * 4);
     const auto mask_row = static_cast<std::uint32_t>((side + 31) / 32 * 4);
-    EXPECT_EQ(entry.size, 40 + palette + (colour_row + mask_row) * static_cast<std::uint32_t>(side)) << i;
+    EXPECT_EQ(entry.size, 40 + palette + (colour_row + mask_row) * static_cast<std::uint32_t>(side))
+        << i;
     next_offset = entry.offset + entry.size;
 
     const auto header = ParseIconImageHeader(IconEntryBytes(file, entry));

@@ -47,7 +47,10 @@ TEST(SelectIconEntry, FollowsTheSelectionRule) {
   const std::vector<SelectionCase> cases = {
       {"single match", {{32, 16}}, 32, 0},
       {"first match wins", {{16, 0}, {32, 16}, {32, 255}}, 32, 1},
-      {"fewer than 16 colours are skipped", {{32, 0}, {32, 8}, {32, 15}, {32, 16}, {48, 16}}, 32, 3},
+      {"fewer than 16 colours are skipped",
+       {{32, 0}, {32, 8}, {32, 15}, {32, 16}, {48, 16}},
+       32,
+       3},
       {"no match takes the last entry", {{32, 0}, {48, 0}, {16, 0}}, 32, 2},
       {"other widths never match", {{48, 16}, {16, 16}, {24, 0}}, 32, 2},
       {"true-colour file: always the last", {{16, 0}, {32, 0}, {64, 0}}, 16, 2},

@@ -46,11 +46,13 @@ IconFacts FactsOf(HICON icon) {
     request.bmiHeader.biHeight = -bitmap.bmHeight;
     request.bmiHeader.biPlanes = 1;
     request.bmiHeader.biBitCount = 32;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight) * 4);
+    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight) *
+                                      4);
     WindowDC screen(nullptr);
-    if (GetDIBits(screen.Get(), color.Get(), 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(), &request,
-                  DIB_RGB_COLORS)) {
-      for (std::size_t i = 3; i < pixels.size(); i += 4) facts.has_alpha = facts.has_alpha || pixels[i] != 0;
+    if (GetDIBits(screen.Get(), color.Get(), 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(),
+                  &request, DIB_RGB_COLORS)) {
+      for (std::size_t i = 3; i < pixels.size(); i += 4)
+        facts.has_alpha = facts.has_alpha || pixels[i] != 0;
     }
   } else if (mask && GetObjectW(mask.Get(), sizeof bitmap, &bitmap)) {
     facts.width = bitmap.bmWidth;
@@ -75,10 +77,10 @@ TEST(MakeIconFromFile, AppIconGivesItsLastImageAtAnyPreferredWidth) {
 
 TEST(MakeIconFromFile, TakesTheMatchingPalettedImage) {
   const Bytes file = test::IconFile(1, {
-      {48, 48, 16, 1, 4, test::IconImage(48, 48, 4)},
-      {32, 32, 16, 1, 4, test::IconImage(32, 32, 4)},
-      {16, 16, 0, 1, 32, test::IconImage(16, 16, 32)},
-  });
+                                           {48, 48, 16, 1, 4, test::IconImage(48, 48, 4)},
+                                           {32, 32, 16, 1, 4, test::IconImage(32, 32, 4)},
+                                           {16, 16, 0, 1, 32, test::IconImage(16, 16, 32)},
+                                       });
   struct Case {
     int preferred;
     int side;
@@ -116,9 +118,9 @@ TEST(MakeCursorFromFile, EyedropperHasItsHotSpot) {
 
 TEST(MakeCursorFromFile, UsesTheFirstImageAndItsHotSpot) {
   const Bytes file = test::IconFile(2, {
-      {24, 24, 0, 20, 2, test::IconImage(24, 24, 32)},
-      {32, 32, 0, 1, 1, test::IconImage(32, 32, 32)},
-  });
+                                           {24, 24, 0, 20, 2, test::IconImage(24, 24, 32)},
+                                           {32, 32, 0, 1, 1, test::IconImage(32, 32, 32)},
+                                       });
   const Icon cursor = MakeCursorFromFile(Span(file));
   ASSERT_TRUE(cursor);
   const IconFacts facts = FactsOf(cursor.Get());

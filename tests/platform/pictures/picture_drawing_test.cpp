@@ -65,7 +65,8 @@ LRESULT CALLBACK BoxProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam
   (void)GetClientRect(window, &client);
   const Brush background(CreateSolidBrush(kBackground));
   (void)FillRect(paint.Get(), &client, background.Get());
-  if (const auto* picture = reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+  if (const auto* picture =
+          reinterpret_cast<const Picture*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
     DrawPictureCentred(paint.Get(), client, *picture);
   }
   return 0;
@@ -96,11 +97,12 @@ class PictureBoxTest : public ::testing::Test {
 
   void SetUp() override {
     if (!host_) {
-      host_ = CreateWindowExW(WS_EX_TOPMOST, kHostClass, L"picture test", WS_POPUP | WS_VISIBLE, 120, 120,
-                              200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+      host_ =
+          CreateWindowExW(WS_EX_TOPMOST, kHostClass, L"picture test", WS_POPUP | WS_VISIBLE, 120,
+                          120, 200, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
       ASSERT_TRUE(host_);
-      box_ = CreateWindowExW(0, kBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 8, 8, kBoxSize, kBoxSize,
-                             host_, nullptr, GetModuleHandleW(nullptr), nullptr);
+      box_ = CreateWindowExW(0, kBoxClass, L"", WS_CHILD | WS_VISIBLE | WS_BORDER, 8, 8, kBoxSize,
+                             kBoxSize, host_, nullptr, GetModuleHandleW(nullptr), nullptr);
     }
     ASSERT_TRUE(box_);
     RECT client{};
@@ -128,11 +130,13 @@ class PictureBoxTest : public ::testing::Test {
     if (!target || !bits) return pixels;
     {
       SelectionScope selected(memory.Get(), target.Get());
-      if (!BitBlt(memory.Get(), 0, 0, kClientSize, kClientSize, window.Get(), 0, 0, SRCCOPY)) return pixels;
+      if (!BitBlt(memory.Get(), 0, 0, kClientSize, kClientSize, window.Get(), 0, 0, SRCCOPY))
+        return pixels;
       GdiFlush();
     }
     const auto* bgrx = static_cast<const unsigned char*>(bits);
-    for (int i = 0; i < kClientSize * kClientSize; ++i) pixels.push_back(RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]));
+    for (int i = 0; i < kClientSize * kClientSize; ++i)
+      pixels.push_back(RGB(bgrx[4 * i + 2], bgrx[4 * i + 1], bgrx[4 * i]));
     return pixels;
   }
 
@@ -170,8 +174,8 @@ class PictureBoxTest : public ::testing::Test {
 
 std::string Hex(COLORREF c) {
   std::ostringstream out;
-  out << std::hex << "#" << static_cast<int>(GetRValue(c)) << "," << static_cast<int>(GetGValue(c)) << ","
-      << static_cast<int>(GetBValue(c));
+  out << std::hex << "#" << static_cast<int>(GetRValue(c)) << "," << static_cast<int>(GetGValue(c))
+      << "," << static_cast<int>(GetBValue(c));
   return out.str();
 }
 
@@ -184,7 +188,9 @@ std::string CheckBlock(const std::vector<COLORREF>& pixels, const RECT& block, C
       const bool in = x >= block.left && x < block.right && y >= block.top && y < block.bottom;
       const COLORREF want = in ? inside : kBackground;
       const COLORREF got = pixels[static_cast<std::size_t>(y * kClientSize + x)];
-      if (got != want) return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(got) + " not " + Hex(want);
+      if (got != want)
+        return "at " + std::to_string(x) + "," + std::to_string(y) + ": " + Hex(got) + " not " +
+               Hex(want);
     }
   }
   return "";
@@ -196,7 +202,9 @@ TEST_F(PictureBoxTest, BlankPictureSitsAtItsOwnSizeInTheCentre) {
   EXPECT_EQ(picture->Width(), 39);
   EXPECT_EQ(picture->Height(), 34);
   const RECT block{19, 22, 58, 56};
-  auto check = [&](const std::vector<COLORREF>& p) { return CheckBlock(p, block, RGB(0xF0, 0xF0, 0xF0)); };
+  auto check = [&](const std::vector<COLORREF>& p) {
+    return CheckBlock(p, block, RGB(0xF0, 0xF0, 0xF0));
+  };
   EXPECT_EQ(check(ShowAndCapture(&*picture, check)), "");
 }
 
@@ -205,7 +213,9 @@ TEST_F(PictureBoxTest, LargerPictureIsScaledDownKeepingItsProportions) {
   const auto picture = DecodePicture(Span(png));
   ASSERT_TRUE(picture);
   const RECT block{0, 19, 78, 58};  // 78x39
-  auto check = [&](const std::vector<COLORREF>& p) { return CheckBlock(p, block, RGB(200, 30, 60)); };
+  auto check = [&](const std::vector<COLORREF>& p) {
+    return CheckBlock(p, block, RGB(200, 30, 60));
+  };
   EXPECT_EQ(check(ShowAndCapture(&*picture, check)), "");
 }
 
@@ -229,8 +239,8 @@ TEST_F(PictureBoxTest, AlphaBlendsOverTheBackground) {
   const COLORREF mixed = RGB(blend(255, GetRValue(kBackground)), blend(0, GetGValue(kBackground)),
                              blend(0, GetBValue(kBackground)));
   auto close_to = [](COLORREF a, COLORREF b) {
-    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 && std::abs(GetGValue(a) - GetGValue(b)) <= 2 &&
-           std::abs(GetBValue(a) - GetBValue(b)) <= 2;
+    return std::abs(GetRValue(a) - GetRValue(b)) <= 2 &&
+           std::abs(GetGValue(a) - GetGValue(b)) <= 2 && std::abs(GetBValue(a) - GetBValue(b)) <= 2;
   };
   auto check = [&](const std::vector<COLORREF>& p) -> std::string {
     if (p.size() != static_cast<std::size_t>(kClientSize * kClientSize)) return "no pixels read";
@@ -262,13 +272,17 @@ TEST_F(PictureBoxTest, CursorDataShowsItsImageCentred) {
       for (int x = 0; x < kClientSize; ++x) {
         const bool in = x >= 23 && x < 55 && y >= 23 && y < 55;
         const COLORREF got = p[static_cast<std::size_t>(y * kClientSize + x)];
-        if (!in && got != kBackground) return "outside at " + std::to_string(x) + "," + std::to_string(y);
+        if (!in && got != kBackground)
+          return "outside at " + std::to_string(x) + "," + std::to_string(y);
         drawn += in && got != kBackground;
       }
     }
-    if (p[static_cast<std::size_t>(23 * kClientSize + 23)] != kBackground) return "corner not transparent";
-    if (p[static_cast<std::size_t>((23 + 28) * kClientSize + 23 + 3)] == kBackground) return "no tip";
-    if (p[static_cast<std::size_t>((23 + 16) * kClientSize + 23 + 15)] != RGB(255, 255, 255)) return "no white tube";
+    if (p[static_cast<std::size_t>(23 * kClientSize + 23)] != kBackground)
+      return "corner not transparent";
+    if (p[static_cast<std::size_t>((23 + 28) * kClientSize + 23 + 3)] == kBackground)
+      return "no tip";
+    if (p[static_cast<std::size_t>((23 + 16) * kClientSize + 23 + 15)] != RGB(255, 255, 255))
+      return "no white tube";
     if (drawn < 100) return "too little drawn: " + std::to_string(drawn);
     return "";
   };
@@ -284,13 +298,16 @@ TEST_F(PictureBoxTest, IconDataShowsTheSelectedImage) {
     for (int y = 0; y < kClientSize; ++y) {
       for (int x = 0; x < kClientSize; ++x) {
         const bool in = x >= 31 && x < 47 && y >= 31 && y < 47;
-        if (!in && p[static_cast<std::size_t>(y * kClientSize + x)] != kBackground) return "outside drawn";
+        if (!in && p[static_cast<std::size_t>(y * kClientSize + x)] != kBackground)
+          return "outside drawn";
       }
     }
     // The transparent centre of the wheel and its red top segment.
-    if (p[static_cast<std::size_t>(39 * kClientSize + 39)] != kBackground) return "centre not transparent";
+    if (p[static_cast<std::size_t>(39 * kClientSize + 39)] != kBackground)
+      return "centre not transparent";
     const COLORREF top = p[static_cast<std::size_t>(32 * kClientSize + 39)];
-    if (GetRValue(top) < 200 || GetGValue(top) > 80 || GetBValue(top) > 80) return "top not red: " + Hex(top);
+    if (GetRValue(top) < 200 || GetGValue(top) > 80 || GetBValue(top) > 80)
+      return "top not red: " + Hex(top);
     return "";
   };
   EXPECT_EQ(check(ShowAndCapture(&*picture, check)), "");

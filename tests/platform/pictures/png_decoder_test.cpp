@@ -20,7 +20,9 @@ using test::Span;
 using Rgba = std::array<unsigned char, 4>;
 
 Rgba PixelAt(const RgbaImage& image, int x, int y) {
-  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(x)) * 4;
+  const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                          static_cast<std::size_t>(x)) *
+                         4;
   return {image.pixels[at], image.pixels[at + 1], image.pixels[at + 2], image.pixels[at + 3]};
 }
 
@@ -54,7 +56,8 @@ Bytes PackRow(const FormatCase& c, int width, int y) {
   row.assign(static_cast<std::size_t>((width + per_byte - 1) / per_byte), 0);
   for (int x = 0; x < width; ++x) {
     const int shift = 8 - c.bit_depth * (x % per_byte + 1);
-    row[static_cast<std::size_t>(x / per_byte)] |= static_cast<unsigned char>(c.file_pixel(x, y)[0] << shift);
+    row[static_cast<std::size_t>(x / per_byte)] |=
+        static_cast<unsigned char>(c.file_pixel(x, y)[0] << shift);
   }
   return row;
 }
@@ -70,13 +73,23 @@ TEST(DecodePng, NormalisesEveryLayoutTo8BitRgba) {
 
   const std::vector<FormatCase> cases = {
       {"RGB 8", PNG_COLOR_TYPE_RGB, 8, false,
-       [](int x, int y) { return Bytes{Level(x, y), 7, static_cast<unsigned char>(200 - y)}; },
-       [](int x, int y) { return Rgba{Level(x, y), 7, static_cast<unsigned char>(200 - y), 255}; }},
+       [](int x, int y) {
+         return Bytes{Level(x, y), 7, static_cast<unsigned char>(200 - y)};
+       },
+       [](int x, int y) {
+         return Rgba{Level(x, y), 7, static_cast<unsigned char>(200 - y), 255};
+       }},
       {"RGBA 8", PNG_COLOR_TYPE_RGBA, 8, false,
-       [](int x, int y) { return Bytes{1, Level(x, y), 3, static_cast<unsigned char>(x * 60)}; },
-       [](int x, int y) { return Rgba{1, Level(x, y), 3, static_cast<unsigned char>(x * 60)}; }},
+       [](int x, int y) {
+         return Bytes{1, Level(x, y), 3, static_cast<unsigned char>(x * 60)};
+       },
+       [](int x, int y) {
+         return Rgba{1, Level(x, y), 3, static_cast<unsigned char>(x * 60)};
+       }},
       {"grey 8", PNG_COLOR_TYPE_GRAY, 8, false, [](int x, int y) { return Bytes{Level(x, y)}; },
-       [](int x, int y) { return Rgba{Level(x, y), Level(x, y), Level(x, y), 255}; }},
+       [](int x, int y) {
+         return Rgba{Level(x, y), Level(x, y), Level(x, y), 255};
+       }},
       {"grey 1", PNG_COLOR_TYPE_GRAY, 1, false,
        [](int x, int y) { return Bytes{static_cast<unsigned char>((x + y) % 2)}; },
        [](int x, int y) {
@@ -90,14 +103,24 @@ TEST(DecodePng, NormalisesEveryLayoutTo8BitRgba) {
          return Rgba{v, v, v, 255};
        }},
       {"grey with alpha 8", PNG_COLOR_TYPE_GRAY_ALPHA, 8, false,
-       [](int x, int y) { return Bytes{Level(x, y), static_cast<unsigned char>(y * 100)}; },
-       [](int x, int y) { return Rgba{Level(x, y), Level(x, y), Level(x, y), static_cast<unsigned char>(y * 100)}; }},
+       [](int x, int y) {
+         return Bytes{Level(x, y), static_cast<unsigned char>(y * 100)};
+       },
+       [](int x, int y) {
+         return Rgba{Level(x, y), Level(x, y), Level(x, y), static_cast<unsigned char>(y * 100)};
+       }},
       {"RGB 16 keeps the high bytes", PNG_COLOR_TYPE_RGB, 16, false,
        [](int x, int y) { return Bytes{Level(x, y), 0xFF, 0x12, 0x34, 0xAB, 0x01}; },
-       [](int x, int y) { return Rgba{Level(x, y), 0x12, 0xAB, 255}; }},
+       [](int x, int y) {
+         return Rgba{Level(x, y), 0x12, 0xAB, 255};
+       }},
       {"RGBA 16", PNG_COLOR_TYPE_RGBA, 16, false,
-       [](int x, int) { return Bytes{0x10, 0, 0x20, 0, 0x30, 0, static_cast<unsigned char>(x * 40), 0xFF}; },
-       [](int x, int) { return Rgba{0x10, 0x20, 0x30, static_cast<unsigned char>(x * 40)}; }},
+       [](int x, int) {
+         return Bytes{0x10, 0, 0x20, 0, 0x30, 0, static_cast<unsigned char>(x * 40), 0xFF};
+       },
+       [](int x, int) {
+         return Rgba{0x10, 0x20, 0x30, static_cast<unsigned char>(x * 40)};
+       }},
       {"palette 2 bit with transparency", PNG_COLOR_TYPE_PALETTE, 2, false,
        [](int x, int y) { return Bytes{static_cast<unsigned char>((x + y) % 4)}; },
        [palette](int x, int y) {
@@ -113,19 +136,39 @@ TEST(DecodePng, NormalisesEveryLayoutTo8BitRgba) {
          return Rgba{palette[i].red, palette[i].green, palette[i].blue, 255};
        },
        palette},
-      {"grey with a transparent key", PNG_COLOR_TYPE_GRAY, 8, false, [](int x, int y) { return Bytes{Level(x, y)}; },
+      {"grey with a transparent key",
+       PNG_COLOR_TYPE_GRAY,
+       8,
+       false,
+       [](int x, int y) { return Bytes{Level(x, y)}; },
        [](int x, int y) {
          const unsigned char v = Level(x, y);
          return Rgba{v, v, v, static_cast<unsigned char>(v == 67 ? 0 : 255)};
        },
-       {}, {}, grey_key},
-      {"RGB with a transparent key", PNG_COLOR_TYPE_RGB, 8, false,
-       [](int x, int) { return x == 2 ? Bytes{1, 2, 3} : Bytes{1, 2, 4}; },
-       [](int x, int) { return x == 2 ? Rgba{1, 2, 3, 0} : Rgba{1, 2, 4, 255}; },
-       {}, {}, rgb_key},
+       {},
+       {},
+       grey_key},
+      {"RGB with a transparent key",
+       PNG_COLOR_TYPE_RGB,
+       8,
+       false,
+       [](int x, int) {
+         return x == 2 ? Bytes{1, 2, 3} : Bytes{1, 2, 4};
+       },
+       [](int x, int) {
+         return x == 2 ? Rgba{1, 2, 3, 0} : Rgba{1, 2, 4, 255};
+       },
+       {},
+       {},
+       rgb_key},
       {"interlaced RGB", PNG_COLOR_TYPE_RGB, 8, true,
-       [](int x, int y) { return Bytes{Level(x, y), static_cast<unsigned char>(x), static_cast<unsigned char>(y)}; },
-       [](int x, int y) { return Rgba{Level(x, y), static_cast<unsigned char>(x), static_cast<unsigned char>(y), 255}; }},
+       [](int x, int y) {
+         return Bytes{Level(x, y), static_cast<unsigned char>(x), static_cast<unsigned char>(y)};
+       },
+       [](int x, int y) {
+         return Rgba{Level(x, y), static_cast<unsigned char>(x), static_cast<unsigned char>(y),
+                     255};
+       }},
   };
 
   constexpr int kWidth = 5;
@@ -166,8 +209,9 @@ Bytes GradientPng() {
   for (int y = 0; y < 20; ++y) {
     Bytes row;
     for (int x = 0; x < 20; ++x) {
-      row.insert(row.end(), {static_cast<unsigned char>(x * 12), static_cast<unsigned char>(y * 12),
-                             static_cast<unsigned char>(x ^ y), static_cast<unsigned char>(255 - x)});
+      row.insert(row.end(),
+                 {static_cast<unsigned char>(x * 12), static_cast<unsigned char>(y * 12),
+                  static_cast<unsigned char>(x ^ y), static_cast<unsigned char>(255 - x)});
     }
     layout.rows.push_back(row);
   }
@@ -180,8 +224,10 @@ TEST(DecodePng, AFileCutAnywhereGivesNoImage) {
   for (const Bytes& file : {blank_bytes, GradientPng()}) {
     ASSERT_TRUE(DecodePng(Span(file)));
     for (std::size_t length = 0; length < file.size(); ++length) {
-      EXPECT_FALSE(DecodePng(ByteSpan{file.data(), length})) << "cut at " << length << " of " << file.size();
-      EXPECT_FALSE(DecodePicture(ByteSpan{file.data(), length})) << "cut at " << length << " of " << file.size();
+      EXPECT_FALSE(DecodePng(ByteSpan{file.data(), length}))
+          << "cut at " << length << " of " << file.size();
+      EXPECT_FALSE(DecodePicture(ByteSpan{file.data(), length}))
+          << "cut at " << length << " of " << file.size();
     }
   }
 }
@@ -193,7 +239,8 @@ std::vector<std::pair<std::size_t, std::string>> Chunks(const Bytes& png) {
   while (at + 12 <= png.size()) {
     const std::size_t length = (std::size_t{png[at]} << 24) | (std::size_t{png[at + 1]} << 16) |
                                (std::size_t{png[at + 2]} << 8) | png[at + 3];
-    chunks.emplace_back(at, std::string(png.begin() + static_cast<long>(at) + 4, png.begin() + static_cast<long>(at) + 8));
+    chunks.emplace_back(at, std::string(png.begin() + static_cast<long>(at) + 4,
+                                        png.begin() + static_cast<long>(at) + 8));
     at += 12 + length;
   }
   return chunks;

@@ -30,7 +30,8 @@ int Channels(int color_type) {
 }
 
 void AppendU32BigEndian(Bytes& out, std::uint32_t value) {
-  for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<unsigned char>(value >> shift));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>(value >> shift));
 }
 
 void AppendU16BigEndian(Bytes& out, std::uint16_t value) {
@@ -53,7 +54,8 @@ void AppendChunk(Bytes& png, const char (&type)[5], const Bytes& data) {
 void CopyPixel(const Bytes& from, int from_x, Bytes& to, int to_x, int pixel_bits) {
   if (pixel_bits >= 8) {
     const std::size_t size = static_cast<std::size_t>(pixel_bits / 8);
-    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(from_x)), size,
+    std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(from_x)),
+                size,
                 to.begin() + static_cast<std::ptrdiff_t>(size * static_cast<std::size_t>(to_x)));
     return;
   }
@@ -61,7 +63,8 @@ void CopyPixel(const Bytes& from, int from_x, Bytes& to, int to_x, int pixel_bit
   const int from_shift = 8 - pixel_bits - (from_x * pixel_bits) % 8;
   const int to_shift = 8 - pixel_bits - (to_x * pixel_bits) % 8;
   const int value = (from[static_cast<std::size_t>(from_x * pixel_bits / 8)] >> from_shift) & mask;
-  to[static_cast<std::size_t>(to_x * pixel_bits / 8)] |= static_cast<unsigned char>(value << to_shift);
+  to[static_cast<std::size_t>(to_x * pixel_bits / 8)] |=
+      static_cast<unsigned char>(value << to_shift);
 }
 
 // The image data before compression: each pass's rows, each behind filter
@@ -78,7 +81,8 @@ Bytes Scanlines(const PngLayout& layout) {
     for (int y = pass.y0; y < layout.height; y += pass.dy) {
       Bytes row(static_cast<std::size_t>((columns * pixel_bits + 7) / 8), 0);
       for (int i = 0; i < columns; ++i) {
-        CopyPixel(layout.rows[static_cast<std::size_t>(y)], pass.x0 + i * pass.dx, row, i, pixel_bits);
+        CopyPixel(layout.rows[static_cast<std::size_t>(y)], pass.x0 + i * pass.dx, row, i,
+                  pixel_bits);
       }
       raw.push_back(0);
       raw.insert(raw.end(), row.begin(), row.end());
@@ -103,7 +107,8 @@ Bytes EncodePng(const PngLayout& layout) {
 
   if (!layout.palette.empty()) {
     Bytes palette;
-    for (const png_color& c : layout.palette) palette.insert(palette.end(), {c.red, c.green, c.blue});
+    for (const png_color& c : layout.palette)
+      palette.insert(palette.end(), {c.red, c.green, c.blue});
     AppendChunk(png, "PLTE", palette);
   }
   if (!layout.palette_alpha.empty()) AppendChunk(png, "tRNS", layout.palette_alpha);
@@ -112,7 +117,8 @@ Bytes EncodePng(const PngLayout& layout) {
     if (layout.color_type == PNG_COLOR_TYPE_GRAY) {
       AppendU16BigEndian(key, layout.transparent->gray);
     } else {
-      for (png_uint_16 v : {layout.transparent->red, layout.transparent->green, layout.transparent->blue}) {
+      for (png_uint_16 v :
+           {layout.transparent->red, layout.transparent->green, layout.transparent->blue}) {
         AppendU16BigEndian(key, v);
       }
     }
@@ -122,7 +128,8 @@ Bytes EncodePng(const PngLayout& layout) {
   const Bytes raw = Scanlines(layout);
   uLongf compressed_size = compressBound(static_cast<uLong>(raw.size()));
   Bytes compressed(compressed_size);
-  if (compress(compressed.data(), &compressed_size, raw.data(), static_cast<uLong>(raw.size())) != Z_OK) {
+  if (compress(compressed.data(), &compressed_size, raw.data(), static_cast<uLong>(raw.size())) !=
+      Z_OK) {
     return Bytes();
   }
   compressed.resize(compressed_size);
@@ -149,15 +156,18 @@ void PutU16(Bytes& bytes, std::size_t offset, std::uint16_t value) {
 }
 
 void PutU32(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<unsigned char>((value >> (8 * i)) & 0xFF);
 }
 
 void PutU32BigEndian(Bytes& bytes, std::size_t offset, std::uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<unsigned char>((value >> (24 - 8 * i)) & 0xFF);
+  for (int i = 0; i < 4; ++i)
+    bytes[offset + i] = static_cast<unsigned char>((value >> (24 - 8 * i)) & 0xFF);
 }
 
 void FixChunkCrc(Bytes& png, std::size_t offset) {
-  const std::uint32_t length = (std::uint32_t{png[offset]} << 24) | (std::uint32_t{png[offset + 1]} << 16) |
+  const std::uint32_t length = (std::uint32_t{png[offset]} << 24) |
+                               (std::uint32_t{png[offset + 1]} << 16) |
                                (std::uint32_t{png[offset + 2]} << 8) | png[offset + 3];
   const unsigned char* typed = png.data() + offset + 4;
   const auto crc = static_cast<std::uint32_t>(crc32(0, typed, length + 4));
@@ -179,7 +189,8 @@ Bytes IconImage(int width, int height, int bit_count, unsigned char fill) {
     image[40 + 4 * i] = image[41 + 4 * i] = image[42 + 4 * i] = grey;
   }
   const std::size_t bits = 40 + 4 * colors;
-  for (std::size_t i = 0; i < color_row * static_cast<std::size_t>(height); ++i) image[bits + i] = fill;
+  for (std::size_t i = 0; i < color_row * static_cast<std::size_t>(height); ++i)
+    image[bits + i] = fill;
   return image;
 }
 

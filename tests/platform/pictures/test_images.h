@@ -26,8 +26,8 @@ struct PngLayout {
   bool interlaced = false;
   std::vector<Bytes> rows;
   std::vector<png_color> palette;
-  Bytes palette_alpha;                       // tRNS for palette images
-  std::optional<png_color_16> transparent;   // tRNS for grey and RGB images
+  Bytes palette_alpha;                      // tRNS for palette images
+  std::optional<png_color_16> transparent;  // tRNS for grey and RGB images
 };
 Bytes EncodePng(const PngLayout& layout);
 

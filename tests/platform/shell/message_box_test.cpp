@@ -106,9 +106,9 @@ TEST(ShowMessageBoxTest, RunsUnderTheCodePageItWasMeantFor) {
 TEST(ShowMessageBoxTest, InformationBoxWithDefaultCaptionIsTaskModalAndAnswersOk) {
   shell_test::RecordingWindow probe(false);
   ShownBox shown;
-  const int result = ShowWhile(
-      [] { return ShowMessageBox("Tintora 已在运行", MB_ICONINFORMATION); }, shown,
-      [](HWND box) { PressButton(box, IDOK); }, probe.Get());
+  const int result =
+      ShowWhile([] { return ShowMessageBox("Tintora 已在运行", MB_ICONINFORMATION); }, shown,
+                [](HWND box) { PressButton(box, IDOK); }, probe.Get());
   ASSERT_TRUE(shown.found);
   EXPECT_EQ(shown.caption, kDefaultCaption);
   EXPECT_EQ(shown.text, L"Tintora \u5df2\u5728\u8fd0\u884c");
@@ -140,9 +140,8 @@ TEST(ShowMessageBoxTest, GivenCaptionAndOwner) {
   shell_test::RecordingWindow owner(false);
   const TextView caption("取色");
   ShownBox shown;
-  const int result = ShowWhile(
-      [&] { return ShowMessageBox("-", MB_OK, &caption, owner.Get()); }, shown,
-      [](HWND box) { PressButton(box, IDOK); }, owner.Get());
+  const int result = ShowWhile([&] { return ShowMessageBox("-", MB_OK, &caption, owner.Get()); },
+                               shown, [](HWND box) { PressButton(box, IDOK); }, owner.Get());
   ASSERT_TRUE(shown.found);
   EXPECT_EQ(shown.caption, L"\u53d6\u8272");
   EXPECT_EQ(shown.text, L"-");
@@ -169,9 +168,12 @@ TEST(ShowMessageBoxTest, EachButtonMapsToItsNumber) {
     int button;
     int number;
   } cases[] = {
-      {MB_OKCANCEL, IDOK, 0},           {MB_OKCANCEL, IDCANCEL, 1},
-      {MB_ABORTRETRYIGNORE, IDABORT, 2}, {MB_ABORTRETRYIGNORE, IDRETRY, 3},
-      {MB_ABORTRETRYIGNORE, IDIGNORE, 4}, {MB_YESNOCANCEL, IDYES, 5},
+      {MB_OKCANCEL, IDOK, 0},
+      {MB_OKCANCEL, IDCANCEL, 1},
+      {MB_ABORTRETRYIGNORE, IDABORT, 2},
+      {MB_ABORTRETRYIGNORE, IDRETRY, 3},
+      {MB_ABORTRETRYIGNORE, IDIGNORE, 4},
+      {MB_YESNOCANCEL, IDYES, 5},
       {MB_YESNOCANCEL, IDNO, 6},
   };
   for (const auto& c : cases) {

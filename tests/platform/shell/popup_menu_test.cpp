@@ -47,8 +47,8 @@ void PopUpWhile(HWND window, const std::vector<PopupMenuItem>& items, ShownMenu&
       const UINT position = static_cast<UINT>(i);
       wchar_t caption[128] = {};
       (void)GetMenuStringW(menu, position, caption, 128, MF_BYPOSITION);
-      shown.items.push_back({caption, GetMenuItemID(menu, i),
-                             GetMenuState(menu, position, MF_BYPOSITION)});
+      shown.items.push_back(
+          {caption, GetMenuItemID(menu, i), GetMenuState(menu, position, MF_BYPOSITION)});
     }
     close();
     shown.closed_by_input = WaitUntil([&] { return !IsWindowVisible(menu_window); });
@@ -61,10 +61,8 @@ void PopUpWhile(HWND window, const std::vector<PopupMenuItem>& items, ShownMenu&
 
 const std::vector<PopupMenuItem>& TrayLikeItems() {
   static const std::vector<PopupMenuItem> items = {
-      {"屏幕取色", 20000, false, false},
-      {"主界面", 20001, true, false},
-      {"-", 20002, false, false},
-      {"更新 提取码:[k7mw]", 20003, false, true},
+      {"屏幕取色", 20000, false, false}, {"主界面", 20001, true, false},
+      {"-", 20002, false, false},        {"更新 提取码:[k7mw]", 20003, false, true},
       {"退出", 20004, false, false},
   };
   return items;
@@ -146,9 +144,8 @@ TEST_P(PopupMenu, EscapeClosesItWithoutACommand) {
 
 TEST_P(PopupMenu, ClickElsewhereClosesItWithoutACommand) {
   ShownMenu shown;
-  PopUpWhile(window_.Get(), TrayLikeItems(), shown, [] {
-    shell_test::ClickAt(900, 700, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
-  });
+  PopUpWhile(window_.Get(), TrayLikeItems(), shown,
+             [] { shell_test::ClickAt(900, 700, MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP); });
   ASSERT_TRUE(shown.found);
   EXPECT_TRUE(shown.closed_by_input);
   EXPECT_TRUE(DrainFindingNull());
@@ -161,7 +158,7 @@ TEST_P(PopupMenu, ClickOnAnItemChoosesIt) {
     // The last item sits at the bottom of the menu.
     const RECT& r = shown.rect;
     shell_test::ClickAt((r.left + r.right) / 2, r.bottom - 8, MOUSEEVENTF_LEFTDOWN,
-                     MOUSEEVENTF_LEFTUP);
+                        MOUSEEVENTF_LEFTUP);
   });
   ASSERT_TRUE(shown.found);
   EXPECT_TRUE(shown.closed_by_input);

@@ -12,10 +12,10 @@ TEST(TrayNotificationCode, MapsReleasesAndDoubleClicksOnly) {
     LPARAM mouse_message;
     int code;
   } cases[] = {
-      {WM_LBUTTONUP, 1},       {WM_LBUTTONDBLCLK, 2},   {WM_RBUTTONUP, 3},
-      {WM_CONTEXTMENU, 3},     {WM_MOUSEMOVE, 0},       {WM_LBUTTONDOWN, 0},
-      {WM_RBUTTONDOWN, 0},     {WM_RBUTTONDBLCLK, 0},   {WM_MBUTTONUP, 0},
-      {WM_MBUTTONDBLCLK, 0},   {WM_USER, 0},            {0, 0},
+      {WM_LBUTTONUP, 1},           {WM_LBUTTONDBLCLK, 2}, {WM_RBUTTONUP, 3},
+      {WM_CONTEXTMENU, 3},         {WM_MOUSEMOVE, 0},     {WM_LBUTTONDOWN, 0},
+      {WM_RBUTTONDOWN, 0},         {WM_RBUTTONDBLCLK, 0}, {WM_MBUTTONUP, 0},
+      {WM_MBUTTONDBLCLK, 0},       {WM_USER, 0},          {0, 0},
       {0x10000 | WM_LBUTTONUP, 0},  // not a mouse message as the shell reports it
   };
   for (const auto& c : cases) {
