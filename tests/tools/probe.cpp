@@ -9,11 +9,11 @@
 //       idle too long; renews the file "heartbeat" every second meanwhile.
 //
 // Commands: windows; tree <hwnd> [fonts]; combo <hwnd>; icon <hwnd>;
-// menu <hwnd of a #32768 window>; gui <hwnd>; pixels <x> <y>...;
+// menu <hwnd of a #32768 window>; resources <pid>; gui <hwnd>; pixels <x> <y>...;
 // rect <x> <y> <w> <h>; cursor [shape]; metrics; clipboard;
 // set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]]; event <name>;
 // post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
-// processes. "fonts", "shape", "icon" and "menu" load probe_agent.dll into the
+// processes. "fonts", "shape", "icon", "menu" and "resources" load probe_agent.dll into the
 // window's process for the moment of the command.
 // tray-delete <hwnd> <uid> removes a notification-area icon as the shell
 // forgetting it would; broadcast <msg number or registered name> [<w> <l>]
@@ -45,6 +45,7 @@ constexpr NamedCommand kCommands[] = {
     {"combo", ReadCombo},
     {"icon", ReadIcon},
     {"menu", ReadMenu},
+    {"resources", ReadResources},
     {"gui", ReadGuiThread},
     {"pixels", ReadPixels},
     {"rect", ReadRect},

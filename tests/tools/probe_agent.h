@@ -15,6 +15,7 @@ enum class AgentKind : uint32_t {
   kWindowIcon = 2,  // handle: a window; `which` picks the icon or cursor
   kIcon = 3,        // handle: an icon or cursor
   kMenu = 4,        // handle: a pop-up menu window (class #32768); its items
+  kResources = 5,   // handle: a process id; the GDI objects and kernel handles it holds
 };
 
 enum class IconSource : uint32_t {
@@ -54,6 +55,8 @@ struct AgentRequest {
   int32_t is_icon;
   uint32_t menu_item_count;
   AgentMenuItem menu_items[kMaxMenuItems];
+  int32_t gdi_objects;  // -1: not countable here
+  int32_t kernel_handles;
 };
 
 // Describes the object in the calling process; sets request.ok on success.

@@ -31,6 +31,8 @@ bool DumpTree(const Args& args, tools::Json& out, Failure& failure);
 bool ReadCombo(const Args& args, tools::Json& out, Failure& failure);
 bool ReadIcon(const Args& args, tools::Json& out, Failure& failure);
 bool ReadMenu(const Args& args, tools::Json& out, Failure& failure);
+// resources <pid>: {gdi_objects, kernel_handles} of a process of this architecture.
+bool ReadResources(const Args& args, tools::Json& out, Failure& failure);
 bool ReadGuiThread(const Args& args, tools::Json& out, Failure& failure);
 
 // The screen and the pointer.

@@ -339,6 +339,27 @@ bool ReadIcon(const Args& args, tools::Json& out, Failure& failure) {
   return true;
 }
 
+bool ReadResources(const Args& args, tools::Json& out, Failure& failure) {
+  long long pid = 0;
+  if (args.size() != 1 || !tools::ParseInteger(args[0], pid)) {
+    failure.error = "usage: resources <pid>";
+    return false;
+  }
+  auto request = std::make_unique<AgentRequest>();
+  *request = {};
+  request->kind = AgentKind::kResources;
+  request->handle = static_cast<uint64_t>(pid);
+  AgentPool agents;
+  bool via_agent = false;
+  if (!agents.Describe(static_cast<DWORD>(pid), *request, via_agent)) {
+    failure.error = "the resources of that process cannot be counted";
+    return false;
+  }
+  out.BeginObject().Key("gdi_objects").Number(request->gdi_objects);
+  out.Key("kernel_handles").Number(request->kernel_handles).EndObject();
+  return true;
+}
+
 bool ReadMenu(const Args& args, tools::Json& out, Failure& failure) {
   HWND window = nullptr;
   if (args.size() != 1 || !ParseWindow(args[0], window)) {
