@@ -147,8 +147,8 @@ class SingleInstanceTest(DesktopTestCase):
         # Drawn with glyphs, not a font's empty boxes: the last line is all Chinese.
         text = [n for n in tree["children"] if n["class"] == "Static" and n["text"]][0]["screen_rect"]
         rows = d.rect_pixels(text["left"], text["top"], text["width"], text["height"])
-        first, last = text_lines(rows)[-1]
-        self.assertGreater(distinct_cjk_cells(rows[first:last + 1], 12), 6,
+        line_top, line_bottom = text_lines(rows)[-1]
+        self.assertGreater(distinct_cjk_cells(rows[line_top:line_bottom + 1], 12), 6,
                            "the characters are drawn as the same hollow box")
         buttons = [n for n in tree["children"] if n["class"] == "Button"]
         self.assertEqual([b["id"] for b in buttons], [IDOK])
