@@ -326,6 +326,37 @@ class BurstTest(DesktopTestCase):
         t.wait_quick_mode(True)
 
 
+class CloseDuringLoadTest(DesktopTestCase):
+    """A close of the main window (its close box, Alt+F4, the taskbar's
+    "Close window") that arrives while the preview is being loaded, when no
+    handler may run. A hook of the probe posts it at that moment, which no
+    hand can aim at."""
+
+    def test_the_main_window_is_only_hidden_and_keeps_its_icon_on_either_path(self):
+        d = self.desktop
+        for path in ("F3", "button"):
+            with self.subTest(path=path):
+                t = Tintora.start(self)
+                icon = d.find_tray_icon("Tintora")
+                hook = d.probe("close-on-preview", t.hwnd)["hook"]
+                try:
+                    if path == "F3":
+                        d.key("F3")
+                    else:
+                        t.click_quick_button()
+                    t.wait_visible(False)  # the close was asked again once the load was over
+                finally:
+                    d.probe("unhook", hook)
+                self.assertTrue(t.program.is_running())
+                t.wait_quick_mode(True)
+                t.assert_quick_mode_stays(self, True)
+                self.assertEqual(d.find_tray_icon("Tintora"), icon)
+                d.key("F3")  # F3 is registered still
+                t.wait_quick_mode(False)
+                t.choose_from_tray("退出")  # takes its icon along, for the next start
+                self.assertEqual(t.program.wait_exit(), 0)
+
+
 class F3TakenTest(DesktopTestCase):
     def test_with_f3_held_elsewhere_only_the_button_toggles_until_a_turn_off_gets_f3(self):
         d = self.desktop

@@ -13,7 +13,8 @@
 // rect <x> <y> <w> <h>; cursor [shape]; metrics; clipboard;
 // set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]]; event <name>;
 // post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
-// processes. "fonts", "shape", "icon", "menu" and "resources" load probe_agent.dll into the
+// processes; close-on-preview <hwnd>; unhook <hook>. "fonts", "shape",
+// "icon", "menu" and "resources" load probe_agent.dll into the
 // window's process for the moment of the command.
 // tray-delete <hwnd> <uid> removes a notification-area icon as the shell
 // forgetting it would; broadcast <msg number or registered name> [<w> <l>]
@@ -46,6 +47,8 @@ constexpr NamedCommand kCommands[] = {
     {"icon", ReadIcon},
     {"menu", ReadMenu},
     {"resources", ReadResources},
+    {"close-on-preview", CloseOnPreview},
+    {"unhook", Unhook},
     {"gui", ReadGuiThread},
     {"pixels", ReadPixels},
     {"rect", ReadRect},

@@ -68,4 +68,11 @@ bool DescribeObjectHere(AgentRequest& request);
 constexpr char kAgentEntryName[] = "DescribeObject";
 constexpr wchar_t kAgentFileName[] = L"probe_agent.dll";
 
+// The agent's CBT hook that closes the main window while the preview is
+// created (close-on-preview), and what it looks for.
+constexpr char kCloseHookName[] = "CloseOnPreviewCreation";
+constexpr int kPreviewSide = 86;
+constexpr wchar_t kFormWindowClass[] = L"TintoraForm";
+constexpr wchar_t kMainWindowTitle[] = L"Tintora";
+
 }  // namespace probe

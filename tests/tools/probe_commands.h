@@ -31,6 +31,10 @@ bool DumpTree(const Args& args, tools::Json& out, Failure& failure);
 bool ReadCombo(const Args& args, tools::Json& out, Failure& failure);
 bool ReadIcon(const Args& args, tools::Json& out, Failure& failure);
 bool ReadMenu(const Args& args, tools::Json& out, Failure& failure);
+// close-on-preview <hwnd>: {hook}; unhook <hook>: {removed}. The hook posts
+// WM_CLOSE to the program's main window while its preview is being created.
+bool CloseOnPreview(const Args& args, tools::Json& out, Failure& failure);
+bool Unhook(const Args& args, tools::Json& out, Failure& failure);
 // resources <pid>: {gdi_objects, kernel_handles} of a process of this architecture.
 bool ReadResources(const Args& args, tools::Json& out, Failure& failure);
 bool ReadGuiThread(const Args& args, tools::Json& out, Failure& failure);

@@ -2,6 +2,7 @@
 // events, processes, notification-area icons; and ways to send a window a
 // message.
 #include "tests/tools/probe_commands.h"
+#include "tests/tools/probe_remote.h"
 
 // tlhelp32.h needs the types of windows.h, which probe_commands.h brings.
 #include <shellapi.h>
@@ -218,6 +219,32 @@ bool SendToWindow(const Args& args, tools::Json& out, Failure& failure) {
       SendMessageTimeoutW(window, message, wparam, lparam, SMTO_ABORTIFHUNG, 5000, &result) != 0;
   out.BeginObject().Key("delivered").Bool(delivered);
   out.Key("result").Number(static_cast<long long>(result)).EndObject();
+  return true;
+}
+
+bool CloseOnPreview(const Args& args, tools::Json& out, Failure& failure) {
+  HWND window = nullptr;
+  if (args.size() != 1 || !ParseWindow(args[0], window)) {
+    failure.error = "usage: close-on-preview <hwnd of a window of the program>";
+    return false;
+  }
+  HHOOK hook = HookCloseOnPreview(window);
+  if (!hook) {
+    failure.error = "the hook cannot be set on that window's thread";
+    return false;
+  }
+  out.BeginObject().Key("hook").Handle(hook).EndObject();
+  return true;
+}
+
+bool Unhook(const Args& args, tools::Json& out, Failure& failure) {
+  long long hook = 0;
+  if (args.size() != 1 || !tools::ParseInteger(args[0], hook)) {
+    failure.error = "usage: unhook <hook>";
+    return false;
+  }
+  const BOOL removed = UnhookWindowsHookEx(reinterpret_cast<HHOOK>(static_cast<uintptr_t>(hook)));
+  out.BeginObject().Key("removed").Bool(removed != FALSE).EndObject();
   return true;
 }
 
