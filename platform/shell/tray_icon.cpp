@@ -25,21 +25,6 @@ std::size_t KeptTipLength(TextView tip) {
   return kept;
 }
 
-// An elevated program gets no message from a program of lower integrity
-// (user interface privilege isolation), and the shell that restarts and
-// broadcasts TaskbarCreated is such a program: that one message is let
-// through to the icon's window. Looked up at run time, as Windows Vista
-// lacks the call.
-void AllowTaskbarCreated(HWND window) {
-  using MessageFilter = BOOL(WINAPI*)(HWND, UINT, DWORD, void*);
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  FARPROC found = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
-  // GetProcAddress returns a generic FARPROC; the real signature is known.
-  const auto allow = reinterpret_cast<MessageFilter>(reinterpret_cast<void*>(found));
-  // Not elevated, or refused: the message comes as before, or not at all.
-  if (allow) (void)allow(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
-}
-
 }  // namespace
 
 void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
@@ -77,6 +62,25 @@ void TrayIcon::Notify(DWORD message, HWND window, HICON icon) const {
   }
   // A refusing shell (no taskbar yet) is not reported; the program runs on.
   (void)notify_(message, &data);
+}
+
+// An elevated program gets no message from a program of lower integrity
+// (user interface privilege isolation), and the shell that restarts and
+// broadcasts TaskbarCreated is such a program: that one message is let
+// through to the icon's window.
+void TrayIcon::AllowTaskbarCreated(HWND window) const {
+  // Not elevated, refused, or no such call: the message comes as before, or not at all.
+  if (allow_message_) (void)allow_message_(window, TaskbarCreatedMessage(), MSGFLT_ALLOW, nullptr);
+}
+
+MessageFilterFunction SystemMessageFilter() {
+  static const MessageFilterFunction filter = [] {
+    HMODULE user32 = GetModuleHandleW(L"user32.dll");
+    FARPROC found = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
+    // GetProcAddress returns a generic FARPROC; the real signature is known.
+    return reinterpret_cast<MessageFilterFunction>(reinterpret_cast<void*>(found));
+  }();
+  return filter;
 }
 
 UINT TaskbarCreatedMessage() {

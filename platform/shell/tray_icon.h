@@ -14,6 +14,12 @@ namespace tintora {
 
 // The shell call behind every change; tests put a recorder in its place.
 using ShellNotifyIconFunction = BOOL(WINAPI*)(DWORD message, PNOTIFYICONDATAA data);
+// ChangeWindowMessageFilterEx's signature.
+using MessageFilterFunction = BOOL(WINAPI*)(HWND window, UINT message, DWORD action, void* status);
+
+// ChangeWindowMessageFilterEx of user32, or null where it does not exist
+// (Windows Vista): looked up at run time, so that the program starts there.
+MessageFilterFunction SystemMessageFilter();
 
 // Identifier of the icon among the icons of its window.
 constexpr UINT kTrayIconId = 100;
@@ -23,7 +29,8 @@ constexpr std::size_t kTrayTipMaxBytes = 62;
 class TrayIcon {
  public:
   TrayIcon() = default;
-  explicit TrayIcon(ShellNotifyIconFunction notify) : notify_(notify) {}
+  TrayIcon(ShellNotifyIconFunction notify, MessageFilterFunction allow_message)
+      : notify_(notify), allow_message_(allow_message) {}
   TrayIcon(const TrayIcon&) = delete;
   TrayIcon& operator=(const TrayIcon&) = delete;
   // Destroys the icon handle it holds but leaves the shell alone: removal is
@@ -42,8 +49,10 @@ class TrayIcon {
 
  private:
   void Notify(DWORD message, HWND window, HICON icon) const;
+  void AllowTaskbarCreated(HWND window) const;
 
   ShellNotifyIconFunction notify_ = &Shell_NotifyIconA;
+  MessageFilterFunction allow_message_ = SystemMessageFilter();
   Icon icon_;
   // The tip as given, already cut to what the shell is handed.
   char tip_[kTrayTipMaxBytes] = {};

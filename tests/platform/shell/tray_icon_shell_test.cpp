@@ -76,7 +76,7 @@ class TrayIconShell : public ::testing::Test {
   }
 
   shell_test::RecordingWindow window_{false};  // hidden, as a main window closed to the tray
-  TrayIcon tray_{&ForwardToShell};
+  TrayIcon tray_{&ForwardToShell, SystemMessageFilter()};
   std::size_t icons_before_ = 0;
 };
 

@@ -28,11 +28,26 @@ BOOL WINAPI RecordShellCall(DWORD message, PNOTIFYICONDATAA data) {
   return TRUE;
 }
 
+struct FilterCall {
+  HWND window;
+  UINT message;
+  DWORD action;
+};
+std::vector<FilterCall> g_filter_calls;
+
+BOOL WINAPI RecordMessageFilter(HWND window, UINT message, DWORD action, void*) {
+  g_filter_calls.push_back({window, message, action});
+  return TRUE;
+}
+
 class TrayIconRecorded : public ::testing::Test {
  protected:
-  void SetUp() override { g_calls.clear(); }
+  void SetUp() override {
+    g_calls.clear();
+    g_filter_calls.clear();
+  }
   const HWND window_ = reinterpret_cast<HWND>(static_cast<LONG_PTR>(0x1234));
-  TrayIcon tray_{&RecordShellCall};
+  TrayIcon tray_{&RecordShellCall, &RecordMessageFilter};
 };
 
 std::vector<DWORD> Messages() {
@@ -130,6 +145,30 @@ TEST_F(TrayIconRecorded, TaskbarCreatedAddsTheCurrentIconAgain) {
   EXPECT_EQ(Messages(), (std::vector<DWORD>{NIM_ADD, NIM_DELETE}));
 }
 
+TEST_F(TrayIconRecorded, TaskbarCreatedIsLetThroughToTheIconsWindowWhenTheIconIsAdded) {
+  // Elevated, the program would otherwise never hear of a restarted shell.
+  tray_.Set(window_, MakeSolidIcon(RGB(255, 0, 0)), "Tintora");
+  ASSERT_EQ(g_filter_calls.size(), 1u);
+  EXPECT_EQ(g_filter_calls[0].window, window_);
+  EXPECT_EQ(g_filter_calls[0].message, TaskbarCreatedMessage());
+  EXPECT_EQ(g_filter_calls[0].action, static_cast<DWORD>(MSGFLT_ALLOW));
+  tray_.Set(window_, MakeSolidIcon(RGB(0, 255, 0)), "Tintora");
+  EXPECT_EQ(g_filter_calls.size(), 1u) << "a changed icon needs nothing more";
+  tray_.Remove(window_);
+}
+
+TEST(TrayIconWithoutMessageFilter, AddsItsIconWhereTheCallDoesNotExist) {
+  g_calls.clear();
+  TrayIcon tray(&RecordShellCall, nullptr);  // Windows Vista
+  const HWND window = reinterpret_cast<HWND>(static_cast<LONG_PTR>(0x1234));
+  tray.Set(window, MakeSolidIcon(RGB(255, 0, 0)), "Tintora");
+  ASSERT_EQ(g_calls.size(), 1u);
+  EXPECT_EQ(g_calls[0].message, static_cast<DWORD>(NIM_ADD));
+  tray.Remove(window);
+}
+
+TEST(SystemMessageFilter, IsFoundInUser32) { EXPECT_NE(SystemMessageFilter(), nullptr); }
+
 TEST(TaskbarCreatedMessage, IsTheRegisteredShellMessage) {
   EXPECT_EQ(TaskbarCreatedMessage(), RegisterWindowMessageW(L"TaskbarCreated"));
   EXPECT_GE(TaskbarCreatedMessage(), 0xC000u);  // registered messages live there
@@ -169,7 +208,7 @@ TEST_F(TrayIconRecorded, TipIsCutAfterItsSixtySecondByte) {
   for (const TipCase& c : cases) {
     SCOPED_TRACE(c.name);
     g_calls.clear();
-    TrayIcon tray(&RecordShellCall);
+    TrayIcon tray(&RecordShellCall, &RecordMessageFilter);
     tray.Set(window_, MakeSolidIcon(RGB(1, 2, 3)), TextView(c.tip.data(), c.tip.size()));
     ASSERT_EQ(g_calls.size(), 1u);
     EXPECT_EQ(TipOf(g_calls[0]), c.shown);
