@@ -13,7 +13,6 @@ printed per sampling tick of 100 ms beside them.
 
 import os
 import statistics
-import subprocess
 import sys
 import time
 from pathlib import Path
@@ -133,12 +132,12 @@ class Bench:
         """Moves the pointer in small steps every 20 ms for about `seconds` (one xdotool)."""
         steps = int(seconds / 0.02)
         ox, oy = self.d.x_origin
-        command = ["xdotool"]
+        moves = []
         low, high = PATH
         for i in range(steps):
-            command += ["mousemove", str(ox + low + (i * 7) % (high - low)),
-                        str(oy + low + (i * 3) % (high - low)), "sleep", "0.02"]
-        subprocess.run(command, env=self.d._env, check=True, timeout=seconds * 5 + 30)
+            moves += ["mousemove", ox + low + (i * 7) % (high - low), oy + low + (i * 3) % (high - low),
+                      "sleep", "0.02"]
+        self.d.xdotool(*moves)
 
     def rest_pointer(self):
         self.d.move(*REST)
