@@ -119,7 +119,10 @@ HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int i
   return hwnd;
 }
 
-// Parents first; the form's order then sets the stacking, first on top.
+// Parents first, otherwise in the form's order. Windows puts a new child
+// window below its siblings (a dialog's tab order is its template's order for
+// that reason), so creation in form order stacks the first on top without a
+// move per control. Children of one container are all made in one pass.
 bool CreateControls(WindowState& state) {
   std::size_t created = 0;
   const std::size_t total = state.controls.size();
@@ -142,11 +145,6 @@ bool CreateControls(WindowState& state) {
       ++created;
     }
     if (created == before) return false;  // a parent that never comes
-  }
-  for (ControlState& control : state.controls) {
-    if (!control.hwnd) continue;
-    SetWindowPos(control.hwnd, HWND_BOTTOM, 0, 0, 0, 0,
-                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOREDRAW);
   }
   return true;
 }

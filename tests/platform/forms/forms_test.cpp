@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/forms/forms.h"
 #include "platform/forms/window_state.h"
@@ -49,6 +50,22 @@ TEST_F(FormsTest, LoadRaisesCreatedOnceThenShowsTheWindowCentred) {
   // Events stay suppressed during creation: the combo box filling, the
   // controls' creation and their first messages raise nothing.
   EXPECT_EQ(Events().size(), 1u);
+}
+
+TEST_F(FormsTest, ControlsStackInTheFormsOrderFirstOnTop) {
+  std::vector<HWND> stacked;
+  for (HWND child = GetWindow(hwnd_, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    stacked.push_back(child);
+  }
+  std::vector<HWND> expected;
+  for (const char* name : {"edit", "box", "button", "check", "combo", "empty_combo", "label",
+                           "timer"}) {
+    expected.push_back(GetWindowHandle(TestForm, name));
+  }
+  EXPECT_EQ(stacked, expected);
+  // A control listed before its container is made after it, inside it.
+  EXPECT_EQ(GetWindow(GetWindowHandle(TestForm, "box"), GW_CHILD),
+            GetWindowHandle(TestForm, "caption"));
 }
 
 TEST_F(FormsTest, TextsAreDecodedFromGbkWhateverTheCodePage) {
