@@ -1,6 +1,7 @@
 #include "platform/desktop/thread_dpi_awareness.h"
 
 #include "platform/desktop/thread_dpi_awareness_internals.h"
+#include "platform/win/system_function.h"
 
 namespace tintora {
 namespace {
@@ -8,11 +9,8 @@ namespace {
 ThreadDpiSwitch FindSystemThreadDpiSwitch() {
   // Looked up at run time: Windows 7 lacks the call (Windows 10 1607 added
   // it), and a direct import would stop the program from starting there.
-  HMODULE user32 = GetModuleHandleW(L"user32.dll");
-  if (!user32) return nullptr;
-  FARPROC found = GetProcAddress(user32, "SetThreadDpiAwarenessContext");
-  // GetProcAddress returns a generic FARPROC; the real signature is known.
-  return reinterpret_cast<ThreadDpiSwitch>(reinterpret_cast<void*>(found));
+  return SystemFunction<ThreadDpiSwitch>(GetModuleHandleW(L"user32.dll"),
+                                         "SetThreadDpiAwarenessContext");
 }
 
 ThreadDpiSwitch& ActiveSwitch() {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/win/private_messages.h"
+#include "platform/win/system_function.h"
 
 namespace tintora {
 
@@ -74,12 +75,8 @@ void TrayIcon::AllowTaskbarCreated(HWND window) const {
 }
 
 MessageFilterFunction SystemMessageFilter() {
-  static const MessageFilterFunction filter = [] {
-    HMODULE user32 = GetModuleHandleW(L"user32.dll");
-    FARPROC found = user32 ? GetProcAddress(user32, "ChangeWindowMessageFilterEx") : nullptr;
-    // GetProcAddress returns a generic FARPROC; the real signature is known.
-    return reinterpret_cast<MessageFilterFunction>(reinterpret_cast<void*>(found));
-  }();
+  static const MessageFilterFunction filter = SystemFunction<MessageFilterFunction>(
+      GetModuleHandleW(L"user32.dll"), "ChangeWindowMessageFilterEx");
   return filter;
 }
 
