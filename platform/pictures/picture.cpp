@@ -140,8 +140,10 @@ void DrawPictureCentred(HDC dc, const RECT& client, const Picture& picture) {
   if (!source.Get()) return;
   SelectionScope selected(source.Get(), picture.PremultipliedBitmap());
   const BLENDFUNCTION blend{AC_SRC_OVER, 0, 255, AC_SRC_ALPHA};
-  (void)AlphaBlend(dc, placed.left, placed.top, width, height, source.Get(), 0, 0, picture.Width(),
-                   picture.Height(), blend);
+  // gdi32's own entry: msimg32's AlphaBlend only forwards to it, and importing
+  // msimg32 would load one more DLL at every start-up for a later paint.
+  (void)GdiAlphaBlend(dc, placed.left, placed.top, width, height, source.Get(), 0, 0,
+                      picture.Width(), picture.Height(), blend);
 }
 
 }  // namespace tintora

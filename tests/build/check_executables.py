@@ -20,6 +20,11 @@ SYSTEM_DLLS = {
     "msvcrt.dll", "ole32.dll", "oleaut32.dll", "shell32.dll", "user32.dll", "winspool.drv",
 }
 
+# What the program loads before its window can show. Every DLL imported is
+# loaded, with its own imports, before WinMain runs; one that only a rare path
+# needs (ole32 for opening an address) is loaded by that path instead.
+PROGRAM_DLLS = {"comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "shell32.dll", "user32.dll"}
+
 BUILDS = []
 
 # The shipped program's bar: a tiny utility, in one file.
@@ -47,6 +52,11 @@ class ExecutablesTest(unittest.TestCase):
                     dlls = imported_dlls(objdump, exe)
                     self.assertIn("kernel32.dll", dlls)  # the dump was read at all
                     self.assertEqual(dlls - SYSTEM_DLLS, set())
+
+    def test_the_program_imports_only_what_its_start_up_uses(self):
+        for objdump, directory in BUILDS:
+            with self.subTest(build=directory.name):
+                self.assertEqual(imported_dlls(objdump, directory / "Tintora.exe"), PROGRAM_DLLS)
 
     def test_the_shipped_program_stays_within_its_size_bar(self):
         _, i686 = BUILDS[0]
