@@ -70,7 +70,10 @@ BOOL CALLBACK RedrawIntersecting(HWND hwnd, LPARAM lparam) {
 
 // A transparent label has no background of its own, so what lies behind it
 // is repainted before the new text is drawn: no trace of the old one stays.
+// A label not on the screen (its window not shown yet, or hidden in the tray)
+// has nothing behind it to repaint; its window paints whole when it shows.
 void RepaintBehindLabel(HWND label) {
+  if (!IsWindowVisible(label)) return;
   HWND top = GetAncestor(label, GA_ROOT);
   RedrawTarget target{label, {}};
   GetWindowRect(label, &target.screen_rect);

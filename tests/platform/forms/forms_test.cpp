@@ -405,37 +405,44 @@ TEST_F(FormsTest, WritesThatChangeNothingDoNothing) {
   EXPECT_TRUE(GetUpdateRect(box->hwnd, nullptr, FALSE));
 }
 
-// Reads back what the screen shows of a window.
-COLORREF ScreenPixel(HWND hwnd, int x, int y) {
-  POINT at{x, y};
-  ClientToScreen(hwnd, &at);
-  return ::tintora::test::ScreenPixel(at.x, at.y);
+// Pixels of the label's text right of `from_x` in its first 150 x 30
+// pixels, counted on the screen against the box's red.
+int TextPixelsRightOf(int from_x) {
+  HWND caption = GetWindowHandle(TestForm, "caption");
+  const COLORREF red = RGB(255, 0, 0);  // the box's start colour, 0x0000FF
+  RECT area{0, 0, 150, 30};
+  MapWindowPoints(caption, HWND_DESKTOP, reinterpret_cast<POINT*>(&area), 2);
+  const ::tintora::test::ScreenArea screen(area);
+  int count = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left + from_x; x < area.right; ++x) {
+      if (screen.Pixel(x, y) != red) ++count;
+    }
+  }
+  return count;
 }
 
 TEST_F(FormsTest, TransparentLabelLeavesNoTraceOfALongerText) {
   SetWindowPos(hwnd_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-  HWND box = GetWindowHandle(TestForm, "box");
-  HWND caption = GetWindowHandle(TestForm, "caption");
-  const COLORREF red = RGB(255, 0, 0);  // the box's start colour, 0x0000FF
-  SetProperty(TestForm, "caption", Caption, "WWWWWWWWWWWWWW");
-  // Somewhere right of the first letter the long text must have drawn.
-  auto text_pixels_right_of = [&](int from_x) {
-    int count = 0;
-    for (int x = from_x; x < 150; ++x) {
-      for (int y = 0; y < 30; ++y) {
-        POINT p{x, y};
-        MapWindowPoints(caption, box, &p, 1);
-        if (ScreenPixel(box, p.x, p.y) != red) ++count;
-      }
-    }
-    return count;
-  };
-  ASSERT_TRUE(PumpUntil([&] { return text_pixels_right_of(20) > 50; }));
-  SetProperty(TestForm, "caption", Caption, "W");
-  EXPECT_TRUE(PumpUntil([&] { return text_pixels_right_of(20) == 0; }, 2000))
-      << "pixels of the old text remain";
-  EXPECT_TRUE(PumpUntil([&] { return text_pixels_right_of(0) > 0; }, 2000))
-      << "the new text is drawn";
+  // Changed on the screen, and changed while the window is hidden (as in the
+  // tray) and shown again afterwards.
+  for (const bool while_hidden : {false, true}) {
+    SCOPED_TRACE(while_hidden ? "while hidden" : "on the screen");
+    auto set_caption = [&](const char* text) {
+      if (while_hidden) ShowWindow(hwnd_, SW_HIDE);
+      SetProperty(TestForm, "caption", Caption, text);
+      if (while_hidden) ShowWindow(hwnd_, SW_SHOWNA);
+    };
+    set_caption("WWWWWWWWWWWWWW");
+    // Somewhere right of the first letter the long text must have drawn.
+    ASSERT_TRUE(PumpUntil([] { return TextPixelsRightOf(20) > 50; }));
+    PumpFor(300);  // every paint that was due has been done
+    set_caption("W");
+    EXPECT_TRUE(PumpUntil([] { return TextPixelsRightOf(20) == 0; }, 2000))
+        << "pixels of the old text remain";
+    EXPECT_TRUE(PumpUntil([] { return TextPixelsRightOf(0) > 0; }, 2000))
+        << "the new text is drawn";
+  }
 }
 
 }  // namespace
