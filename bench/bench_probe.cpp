@@ -76,7 +76,9 @@ int Start(const std::string& result) {
       shown = NowMs();
       break;
     }
-    Sleep(0);
+    // A short sleep, not a spin: on a machine of two cores a spinning probe
+    // takes a core from the program and the Wine server it is timing.
+    Sleep(1);
   }
   tools::Json out;
   out.BeginObject().Key("pid").Number(process.dwProcessId);

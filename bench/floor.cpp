@@ -7,6 +7,13 @@
 //                      controls 6 (the manifest of floor_cc6.exe and
 //                      InitCommonControlsEx), the single-instance event, F3
 //                      registered and a tray icon
+//   floor form         startup, plus the controls the main window's form
+//                      requires before it shows: the same 30 windows of the
+//                      same classes and kinds (a sorted drop-down list of
+//                      three items, six edits, nine buttons and check boxes,
+//                      a group box, ten labels, two picture boxes, a timer
+//                      window) in the same CJK font, made with bare calls.
+//                      What Windows charges for them, Tintora cannot avoid.
 //   floor message-box  the second copy's message box, at once
 //   floor quick-mode   startup's window showing six edit texts and a swatch,
 //                      and an 86x86 topmost preview showing the colour and
@@ -20,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <cwchar>
+#include <initializer_list>
 
 namespace {
 
@@ -181,6 +189,52 @@ void StartUpWork(HWND main) {
   Shell_NotifyIconA(NIM_ADD, &tray);
 }
 
+// The main form's controls, as bare windows: kind, count, text.
+struct ControlRun {
+  const wchar_t* window_class;
+  DWORD style;
+  DWORD ex_style;
+  int count;
+  const wchar_t* text;
+};
+
+void CreateFormControls(HWND main) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  Register(L"FloorControl", DefWindowProcW, nullptr);
+  LOGFONTW face = {};
+  face.lfHeight = -12;
+  face.lfCharSet = GB2312_CHARSET;
+  std::wcscpy(face.lfFaceName, L"\x5FAE\x8F6F\x96C5\x9ED1");  // the form's face
+  HFONT font = CreateFontIndirectW(&face);
+  const ControlRun runs[] = {
+      {L"FloorControl", 0, 0, 1, L""},  // the hidden label
+      {L"BUTTON", BS_GROUPBOX | WS_VISIBLE, WS_EX_CONTROLPARENT, 1, L"\x5FEB\x901F"},
+      {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, 1, L""},
+      {L"BUTTON", BS_AUTOCHECKBOX | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 2, L"\x7A97\x53E3"},
+      {L"EDIT", ES_AUTOHSCROLL | ES_CENTER | ES_READONLY | WS_VISIBLE | WS_TABSTOP,
+       WS_EX_CLIENTEDGE, 6, L""},
+      {L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 7, L"\x590D\x5236"},
+      {L"FloorControl", WS_VISIBLE, WS_EX_TRANSPARENT, 9, L"\x989C\x8272"},  // transparent labels
+      {L"FloorControl", WS_VISIBLE, 0, 2, L""},  // picture boxes
+      {L"FloorControl", 0, 0, 1, L""},  // the timer's window
+  };
+  int made = 0;
+  for (const ControlRun& run : runs) {
+    for (int i = 0; i < run.count; ++i, ++made) {
+      const int height = std::wcscmp(run.window_class, L"COMBOBOX") == 0 ? 160 : 24;
+      HWND control = CreateWindowExW(run.ex_style, run.window_class, run.text, WS_CHILD | run.style,
+                                     8 + (made % 4) * 100, 8 + (made / 4) * 26, 96, height, main,
+                                     nullptr, instance, nullptr);
+      SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+      if (std::wcscmp(run.window_class, L"COMBOBOX") != 0) continue;
+      for (const wchar_t* item : {L"16\x8FDB\x5236[Hex]", L"10\x8FDB\x5236[DEC]", L"R,G,B[RGB]"}) {
+        SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
+      }
+      SendMessageW(control, CB_SETCURSEL, 1, 0);
+    }
+  }
+}
+
 void StartQuickMode(HWND main) {
   g_quick.main = main;
   HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -222,7 +276,11 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
     return 0;
   }
   HWND main = CreateMainWindow();
-  if (std::strcmp(mode, "startup") == 0 || std::strcmp(mode, "quick-mode") == 0) StartUpWork(main);
+  if (std::strcmp(mode, "startup") == 0 || std::strcmp(mode, "form") == 0 ||
+      std::strcmp(mode, "quick-mode") == 0) {
+    StartUpWork(main);
+  }
+  if (std::strcmp(mode, "form") == 0) CreateFormControls(main);
   if (std::strcmp(mode, "quick-mode") == 0) StartQuickMode(main);
   ShowWindow(main, SW_SHOW);
   return RunLoop();

@@ -8,7 +8,8 @@ Each figure is measured A B A B ... in one run, so that a noisy machine
 weighs on both sides alike, and is printed as the medians of Tintora and of
 its floor and the ratio of each pair: median (min-max). Counts that do not
 depend on the clock (context switches, the Wine server's wake-ups) are
-printed per sampling tick of 100 ms beside them.
+printed per sampling tick of 100 ms beside them. Start-up, short and widely
+spread on a shared machine, is measured three times as often as the rest.
 """
 
 import os
@@ -22,8 +23,9 @@ from harness import WineDesktop, read_json, to_windows_path, wait_until  # noqa:
 
 SETTLE = 1.0  # after a start or a switch, before a measurement
 MEASURE = 3.0  # seconds of CPU measured per run
-IDLE = 5.0  # seconds of idle measured per run
+IDLE = 3.0  # seconds of idle measured per run
 MEMORY_AFTER = 2.0  # seconds after the start
+STARTUP_RUNS_PER_RUN = 3  # start-up runs for each run of the other figures
 FOLLOW_MOVES = 10
 TICKS_PER_SECOND = 10  # the 100 ms sampling period
 # Colour patches in the top left of the desktop, where the pointer moves and
@@ -89,6 +91,23 @@ def private_kib(pid):
     return fields.get("Private_Clean", 0) + fields.get("Private_Dirty", 0)
 
 
+FONT_FILES = (".ttf", ".ttc", ".otf")
+
+
+def private_font_kib(pid):
+    """The private part of the process's mappings of font files: the CJK font
+    Wine maps to draw the Chinese texts, which the floors have no need of."""
+    total = 0
+    in_font = False
+    for line in Path(f"/proc/{pid}/smaps").read_text().splitlines():
+        parts = line.split()
+        if "-" in parts[0] and len(parts) >= 5:  # a mapping's header line
+            in_font = len(parts) > 5 and parts[-1].lower().endswith(FONT_FILES)
+        elif in_font and parts[0] in ("Private_Clean:", "Private_Dirty:"):
+            total += int(parts[1])
+    return total
+
+
 # ------------------------------------------------------------ the bench
 
 class Bench:
@@ -151,13 +170,17 @@ class Bench:
 
     # One run of each figure: Tintora first, then its floor.
 
-    def run_startup(self, figures):
+    def run_startup(self, figures, with_memory):
         for name, exe, args in (("tintora", self.tintora, ()), ("bare", self.floor, ("window",)),
-                                ("startup", self.floor_cc6, ("startup",))):
+                                ("startup", self.floor_cc6, ("startup",)),
+                                ("form", self.floor_cc6, ("form",))):
             ms, pid = self.start(exe, *args)
-            time.sleep(MEMORY_AFTER)
             figures.setdefault(f"start {name}", []).append(ms)
-            figures.setdefault(f"memory {name}", []).append(private_kib(unix_pid(exe.name)))
+            if with_memory and name in ("tintora", "startup"):
+                time.sleep(MEMORY_AFTER)
+                upid = unix_pid(exe.name)
+                figures.setdefault(f"memory {name}", []).append(private_kib(upid))
+                figures.setdefault(f"font memory {name}", []).append(private_font_kib(upid))
             self.stop(pid)
 
     def run_second_copy(self, figures):
@@ -208,8 +231,10 @@ def main():
     with WineDesktop(f"bench.{build.name}") as d:
         d.show_patches(PATCHES)
         bench = Bench(d, build)
+        for run in range(runs * STARTUP_RUNS_PER_RUN):
+            # Start-up is short and its spread wide: it gets more runs.
+            bench.run_startup(figures, with_memory=run < runs)
         for _ in range(runs):
-            bench.run_startup(figures)
             bench.run_second_copy(figures)
             bench.run_quick_mode(figures)
             bench.run_idle(figures)
@@ -226,6 +251,9 @@ def main():
     f = figures
     row("start to main window shown, against a bare window", f["start tintora"], f["start bare"], " ms")
     row("start to main window shown, against the start-up floor", f["start tintora"], f["start startup"], " ms")
+    row("start to main window shown, against the form floor", f["start tintora"], f["start form"], " ms")
+    row("  the form's controls alone: form floor against start-up floor", f["start form"],
+        f["start startup"], " ms")
     row("second copy until its box is shown", f["second tintora"], f["second floor"], " ms")
     for state in ("moving", "resting"):
         row(f"quick mode, pointer {state}: CPU per wall second", pick(f"{state} tintora", "cpu"),
@@ -239,8 +267,15 @@ def main():
     row("preview lag after a pointer move", f["lag tintora"], f["lag floor"], " ms")
     row("private memory 2 s after start, against the start-up floor", f["memory tintora"],
         f["memory startup"], " KiB", "{:.0f}")
-    rows.append(("  difference", f"{statistics.median([a - b for a, b in zip(f['memory tintora'], f['memory startup'])]):+.0f} KiB",
-                 "", "", str(len(f["memory tintora"]))))
+    differences = [a - b for a, b in zip(f["memory tintora"], f["memory startup"])]
+    font_differences = [a - b for a, b in zip(f["font memory tintora"], f["font memory startup"])]
+    rows.append(("  difference", f"{statistics.median(differences):+.0f} KiB", "", "",
+                 str(len(differences))))
+    rows.append(("  of it in font files", f"{statistics.median(font_differences):+.0f} KiB", "", "",
+                 str(len(differences))))
+    rows.append(("  beyond the font files",
+                 f"{statistics.median([a - b for a, b in zip(differences, font_differences)]):+.0f} KiB",
+                 "", "", str(len(differences))))
     row("idle, window shown: CPU per wall second", pick("idle tintora", "cpu"), pick("idle bare", "cpu"), "",
         "{:.4f}")
     row("idle, window shown: context switches per second", pick("idle tintora", "switches"),
