@@ -215,8 +215,8 @@ void CreateFormControls(HWND main) {
        WS_EX_CLIENTEDGE, 6, L""},
       {L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 7, L"\x590D\x5236"},
       {L"FloorControl", WS_VISIBLE, WS_EX_TRANSPARENT, 9, L"\x989C\x8272"},  // transparent labels
-      {L"FloorControl", WS_VISIBLE, 0, 2, L""},  // picture boxes
-      {L"FloorControl", 0, 0, 1, L""},  // the timer's window
+      {L"FloorControl", WS_VISIBLE, 0, 2, L""},                              // picture boxes
+      {L"FloorControl", 0, 0, 1, L""},                                       // the timer's window
   };
   int made = 0;
   for (const ControlRun& run : runs) {

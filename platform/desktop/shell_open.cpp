@@ -27,8 +27,9 @@ class ComApartmentScope {
     static const HMODULE ole32 = LoadLibraryW(L"ole32.dll");
     const auto initialize = SystemFunction<decltype(&CoInitializeEx)>(ole32, "CoInitializeEx");
     uninitialize_ = SystemFunction<decltype(&CoUninitialize)>(ole32, "CoUninitialize");
-    initialized_ = initialize && uninitialize_ &&
-                   SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
+    initialized_ =
+        initialize && uninitialize_ &&
+        SUCCEEDED(initialize(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   }
   ~ComApartmentScope() {
     if (initialized_) uninitialize_();

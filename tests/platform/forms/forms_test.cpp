@@ -58,8 +58,8 @@ TEST_F(FormsTest, ControlsStackInTheFormsOrderFirstOnTop) {
     stacked.push_back(child);
   }
   std::vector<HWND> expected;
-  for (const char* name : {"edit", "box", "button", "check", "combo", "empty_combo", "label",
-                           "timer"}) {
+  for (const char* name :
+       {"edit", "box", "button", "check", "combo", "empty_combo", "label", "timer"}) {
     expected.push_back(GetWindowHandle(TestForm, name));
   }
   EXPECT_EQ(stacked, expected);
