@@ -176,7 +176,7 @@ class Bench:
                                 ("form", self.floor_cc6, ("form",))):
             ms, pid = self.start(exe, *args)
             figures.setdefault(f"start {name}", []).append(ms)
-            if with_memory and name in ("tintora", "startup"):
+            if with_memory and name in ("tintora", "startup", "form"):
                 time.sleep(MEMORY_AFTER)
                 upid = unix_pid(exe.name)
                 figures.setdefault(f"memory {name}", []).append(private_kib(upid))
@@ -265,17 +265,15 @@ def main():
             [s / TICKS_PER_SECOND for s in pick(f"{state} tintora", "server_switches")],
             [s / TICKS_PER_SECOND for s in pick(f"{state} floor", "server_switches")], "")
     row("preview lag after a pointer move", f["lag tintora"], f["lag floor"], " ms")
-    row("private memory 2 s after start, against the start-up floor", f["memory tintora"],
-        f["memory startup"], " KiB", "{:.0f}")
-    differences = [a - b for a, b in zip(f["memory tintora"], f["memory startup"])]
-    font_differences = [a - b for a, b in zip(f["font memory tintora"], f["font memory startup"])]
-    rows.append(("  difference", f"{statistics.median(differences):+.0f} KiB", "", "",
-                 str(len(differences))))
-    rows.append(("  of it in font files", f"{statistics.median(font_differences):+.0f} KiB", "", "",
-                 str(len(differences))))
-    rows.append(("  beyond the font files",
-                 f"{statistics.median([a - b for a, b in zip(differences, font_differences)]):+.0f} KiB",
-                 "", "", str(len(differences))))
+    for floor in ("startup", "form"):
+        floor_name = "start-up floor" if floor == "startup" else "form floor"
+        row(f"private memory 2 s after start, against the {floor_name}", f["memory tintora"],
+            f[f"memory {floor}"], " KiB", "{:.0f}")
+        differences = [a - b for a, b in zip(f["memory tintora"], f[f"memory {floor}"])]
+        fonts = [a - b for a, b in zip(f["font memory tintora"], f[f"font memory {floor}"])]
+        for label, values in (("difference", differences), ("of it in font files", fonts),
+                              ("beyond the font files", [a - b for a, b in zip(differences, fonts)])):
+            rows.append((f"  {label}", f"{statistics.median(values):+.0f} KiB", "", "", str(len(values))))
     row("idle, window shown: CPU per wall second", pick("idle tintora", "cpu"), pick("idle bare", "cpu"), "",
         "{:.4f}")
     row("idle, window shown: context switches per second", pick("idle tintora", "switches"),
