@@ -189,6 +189,33 @@ void StartUpWork(HWND main) {
   Shell_NotifyIconA(NIM_ADD, &tray);
 }
 
+// A transparent label: its text in its font, nothing else.
+LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_SETFONT:
+      SetWindowLongPtrW(hwnd, GWLP_USERDATA, static_cast<LONG_PTR>(wparam));
+      return 0;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(hwnd, &paint);
+      wchar_t text[32];
+      const int length = GetWindowTextW(hwnd, text, 32);
+      RECT client;
+      GetClientRect(hwnd, &client);
+      HGDIOBJ previous =
+          SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+      SetBkMode(dc, TRANSPARENT);
+      DrawTextW(dc, text, length, &client, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      SelectObject(dc, previous);
+      EndPaint(hwnd, &paint);
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
 // The main form's controls, as bare windows: kind, count, text.
 struct ControlRun {
   const wchar_t* window_class;
@@ -200,7 +227,9 @@ struct ControlRun {
 
 void CreateFormControls(HWND main) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  Register(L"FloorControl", DefWindowProcW, nullptr);
+  // Picture boxes fill themselves; the label draws its text.
+  Register(L"FloorControl", DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  Register(L"FloorLabel", LabelProc, nullptr);
   LOGFONTW face = {};
   face.lfHeight = -12;
   face.lfCharSet = GB2312_CHARSET;
@@ -214,19 +243,20 @@ void CreateFormControls(HWND main) {
       {L"EDIT", ES_AUTOHSCROLL | ES_CENTER | ES_READONLY | WS_VISIBLE | WS_TABSTOP,
        WS_EX_CLIENTEDGE, 6, L""},
       {L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 7, L"\x590D\x5236"},
-      {L"FloorControl", WS_VISIBLE, WS_EX_TRANSPARENT, 9, L"\x989C\x8272"},  // transparent labels
-      {L"FloorControl", WS_VISIBLE, 0, 2, L""},                              // picture boxes
-      {L"FloorControl", 0, 0, 1, L""},                                       // the timer's window
+      {L"FloorLabel", WS_VISIBLE, WS_EX_TRANSPARENT, 9, L"\x989C\x8272"},  // transparent labels
+      {L"FloorControl", WS_VISIBLE, 0, 2, L""},                            // picture boxes
+      {L"FloorControl", 0, 0, 1, L""},                                     // the timer's window
   };
   int made = 0;
   for (const ControlRun& run : runs) {
     for (int i = 0; i < run.count; ++i, ++made) {
-      const int height = std::wcscmp(run.window_class, L"COMBOBOX") == 0 ? 160 : 24;
+      const bool combo = std::wcscmp(run.window_class, L"COMBOBOX") == 0;
+      const int height = combo ? 160 : 24;
       HWND control = CreateWindowExW(run.ex_style, run.window_class, run.text, WS_CHILD | run.style,
                                      8 + (made % 4) * 100, 8 + (made / 4) * 26, 96, height, main,
                                      nullptr, instance, nullptr);
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-      if (std::wcscmp(run.window_class, L"COMBOBOX") != 0) continue;
+      if (!combo) continue;
       for (const wchar_t* item : {L"16\x8FDB\x5236[Hex]", L"10\x8FDB\x5236[DEC]", L"R,G,B[RGB]"}) {
         SendMessageW(control, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(item));
       }
