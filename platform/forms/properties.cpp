@@ -50,39 +50,22 @@ bool SetWindowTextGbk(HWND hwnd, TextView text) {
   return true;
 }
 
-struct RedrawTarget {
-  HWND label;
-  RECT screen_rect;
-};
-
-BOOL CALLBACK RedrawIntersecting(HWND hwnd, LPARAM lparam) {
-  const auto* target = reinterpret_cast<const RedrawTarget*>(lparam);
-  if (hwnd == target->label || !IsWindowVisible(hwnd)) return TRUE;
-  RECT window_rect;
-  RECT overlap;
-  GetWindowRect(hwnd, &window_rect);
-  if (!IntersectRect(&overlap, &window_rect, &target->screen_rect)) return TRUE;
-  MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&overlap), 2);
-  RedrawWindow(hwnd, &overlap, nullptr,
-               RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ERASENOW | RDW_UPDATENOW);
-  return TRUE;
-}
-
 // A transparent label has no background of its own, so what lies behind it
 // is repainted before the new text is drawn: no trace of the old one stays.
+// One RedrawWindow does it all: the part of the top-level window under the
+// label and of every visible window inside it, at any depth and the label
+// among them, is invalidated and painted at once, parents before children.
 // A label not on the screen (its window not shown yet, or hidden in the tray)
 // has nothing behind it to repaint; its window paints whole when it shows.
 void RepaintBehindLabel(HWND label) {
   if (!IsWindowVisible(label)) return;
   HWND top = GetAncestor(label, GA_ROOT);
-  RedrawTarget target{label, {}};
-  GetWindowRect(label, &target.screen_rect);
-  RECT in_top = target.screen_rect;
-  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&in_top), 2);
-  InvalidateRect(top, &in_top, TRUE);
-  UpdateWindow(top);
-  EnumChildWindows(top, RedrawIntersecting, reinterpret_cast<LPARAM>(&target));
-  InvalidateRect(label, nullptr, TRUE);
+  RECT behind;
+  GetWindowRect(label, &behind);
+  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&behind), 2);
+  RedrawWindow(
+      top, &behind, nullptr,
+      RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW | RDW_UPDATENOW);
 }
 
 }  // namespace
