@@ -59,15 +59,19 @@ ControlState* ControlOf(HWND hwnd) {
 }
 
 void InvalidateTransparentChildren(HWND container, const RECT& dirty) {
-  for (HWND child = GetWindow(container, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-    ControlState* control = ControlOf(child);
-    if (!control || control->description->kind != ControlKind::TransparentLabel) continue;
-    if (!IsWindowVisible(child)) continue;
-    RECT child_rect;
-    GetWindowRect(child, &child_rect);
-    MapWindowPoints(HWND_DESKTOP, container, reinterpret_cast<POINT*>(&child_rect), 2);
+  WindowState* state = RootStateOf(container);
+  if (!state) return;
+  // The form's own list of controls, not GetWindow: each step of a walk of
+  // the window tree is a request to the window server, and this runs at
+  // every paint of a picture box, ten times a second in quick mode.
+  for (ControlState& control : state->controls) {
+    if (control.description->kind != ControlKind::TransparentLabel) continue;
+    if (GetParent(control.hwnd) != container || !IsWindowVisible(control.hwnd)) continue;
+    RECT label_rect;
+    GetWindowRect(control.hwnd, &label_rect);
+    MapWindowPoints(HWND_DESKTOP, container, reinterpret_cast<POINT*>(&label_rect), 2);
     RECT overlap;
-    if (IntersectRect(&overlap, &child_rect, &dirty)) InvalidateRect(child, nullptr, FALSE);
+    if (IntersectRect(&overlap, &label_rect, &dirty)) InvalidateRect(control.hwnd, nullptr, FALSE);
   }
 }
 
