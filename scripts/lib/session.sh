@@ -7,6 +7,8 @@ TINTORA_ROOT=${TINTORA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 TINTORA_PREFIX_GIVEN=${TINTORA_WINEPREFIX:+1}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+# The display's resource database, as a desktop session has (see the file).
+export XENVIRONMENT=$TINTORA_ROOT/scripts/lib/x-resources
 XVFB_PID=
 
 # start_private_display [NAME]: NAME (default "wine") tells apart the
