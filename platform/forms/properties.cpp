@@ -60,9 +60,7 @@ bool SetWindowTextGbk(HWND hwnd, TextView text) {
 void RepaintBehindLabel(HWND label) {
   if (!IsWindowVisible(label)) return;
   HWND top = GetAncestor(label, GA_ROOT);
-  RECT behind;
-  GetWindowRect(label, &behind);
-  MapWindowPoints(HWND_DESKTOP, top, reinterpret_cast<POINT*>(&behind), 2);
+  const RECT behind = WindowRectIn(label, top);
   RedrawWindow(
       top, &behind, nullptr,
       RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW | RDW_UPDATENOW);

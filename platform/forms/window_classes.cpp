@@ -58,6 +58,13 @@ ControlState* ControlOf(HWND hwnd) {
   return state ? state->FindControl(hwnd) : nullptr;
 }
 
+RECT WindowRectIn(HWND window, HWND other) {
+  RECT rect;
+  GetWindowRect(window, &rect);
+  MapWindowPoints(HWND_DESKTOP, other, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
 void InvalidateTransparentChildren(HWND container, const RECT& dirty) {
   WindowState* state = RootStateOf(container);
   if (!state) return;
@@ -67,9 +74,7 @@ void InvalidateTransparentChildren(HWND container, const RECT& dirty) {
   for (ControlState& control : state->controls) {
     if (control.description->kind != ControlKind::TransparentLabel) continue;
     if (GetParent(control.hwnd) != container || !IsWindowVisible(control.hwnd)) continue;
-    RECT label_rect;
-    GetWindowRect(control.hwnd, &label_rect);
-    MapWindowPoints(HWND_DESKTOP, container, reinterpret_cast<POINT*>(&label_rect), 2);
+    const RECT label_rect = WindowRectIn(control.hwnd, container);
     RECT overlap;
     if (IntersectRect(&overlap, &label_rect, &dirty)) InvalidateRect(control.hwnd, nullptr, FALSE);
   }

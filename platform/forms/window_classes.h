@@ -36,6 +36,10 @@ void SubclassGroupBox(HWND group_box);
 WindowState* RootStateOf(HWND hwnd);
 ControlState* ControlOf(HWND hwnd);
 
+// The window's rectangle in the client coordinates of `other`
+// (HWND_DESKTOP: in screen coordinates).
+RECT WindowRectIn(HWND window, HWND other);
+
 // A container that has painted itself (without WS_CLIPCHILDREN) has painted
 // over its transparent labels too; they are invalidated so they draw their
 // text again on top of the fresh background.
