@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 
 namespace tintora {
 
@@ -13,22 +12,6 @@ struct ByteSpan {
   std::size_t size = 0;
 
   bool empty() const { return size == 0; }
-};
-
-// Owned bytes, for an image file put together at run time; it lends them
-// as a ByteSpan for as long as it lives.
-class OwnedBytes {
- public:
-  OwnedBytes() = default;
-  explicit OwnedBytes(std::size_t size) : data_(new unsigned char[size]), size_(size) {}
-
-  unsigned char* Data() { return data_.get(); }
-  ByteSpan Span() const { return ByteSpan{data_.get(), size_}; }
-  operator ByteSpan() const { return Span(); }
-
- private:
-  std::unique_ptr<unsigned char[]> data_;
-  std::size_t size_ = 0;
 };
 
 }  // namespace tintora

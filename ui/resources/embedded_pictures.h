@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/byte_span.h"
+#include "platform/win/owned_bytes.h"
 
 namespace tintora {
 

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/pictures/icon_directory.h"
@@ -110,6 +111,29 @@ TEST(EmbeddedPictures, AppIconIsTheIconFileByteForByte) {
   EXPECT_EQ(std::vector<unsigned char>(file.data, file.data + file.size), expected);
   // Each call gives a file of its own.
   EXPECT_NE(AppIcon().Span().data, file.data);
+}
+
+MEMORY_BASIC_INFORMATION PagesAt(const void* address) {
+  MEMORY_BASIC_INFORMATION pages = {};
+  EXPECT_NE(VirtualQuery(address, &pages, sizeof pages), 0u);
+  return pages;
+}
+
+// The file is made once and dropped; its pages must not stay with the
+// program, as they would in a heap.
+TEST(EmbeddedPictures, AppIconGivesItsPagesBackWhenDropped) {
+  const unsigned char* bytes = nullptr;
+  {
+    OwnedBytes first = AppIcon();
+    bytes = first.Span().data;
+    ASSERT_EQ(PagesAt(bytes).State, static_cast<DWORD>(MEM_COMMIT));
+    OwnedBytes moved = std::move(first);
+    EXPECT_TRUE(first.Span().empty());
+    first = OwnedBytes();  // dropping the moved-from one must not free the pages
+    ASSERT_EQ(PagesAt(bytes).State, static_cast<DWORD>(MEM_COMMIT));
+    EXPECT_EQ(moved.Span().data, bytes);
+  }
+  EXPECT_EQ(PagesAt(bytes).State, static_cast<DWORD>(MEM_FREE));
 }
 
 TEST(EmbeddedPictures, AppIconHoldsTenImagesBackToBack) {
