@@ -171,6 +171,10 @@ class Bench:
     # One run of each figure: Tintora first, then its floor.
 
     def run_startup(self, figures, with_memory):
+        # Away from the centred main windows: a control that shows up under
+        # the pointer gets mouse messages and hot-tracking paints, whose cost
+        # depends on which control of which program it happens to be.
+        self.rest_pointer()
         for name, exe, args in (("tintora", self.tintora, ()), ("bare", self.floor, ("window",)),
                                 ("startup", self.floor_cc6, ("startup",)),
                                 ("form", self.floor_cc6, ("form",))):
