@@ -9,7 +9,9 @@ weighs on both sides alike, and is printed as the medians of Tintora and of
 its floor and the ratio of each pair: median (min-max). Counts that do not
 depend on the clock (context switches, the Wine server's wake-ups) are
 printed per sampling tick of 100 ms beside them. Start-up, short and widely
-spread on a shared machine, is measured three times as often as the rest.
+spread on a shared machine, is measured three times as often as the rest,
+and its CPU time and context switches, read once the program is idle, are
+printed beside its wall-clock time.
 """
 
 import os
@@ -185,6 +187,10 @@ class Bench:
                 upid = unix_pid(exe.name)
                 figures.setdefault(f"memory {name}", []).append(private_kib(upid))
                 figures.setdefault(f"font memory {name}", []).append(private_font_kib(upid))
+                # The program is idle by now: what it spent is its start-up's.
+                cpu, switches = counters(upid)
+                figures.setdefault(f"start cpu {name}", []).append(cpu * 1000)
+                figures.setdefault(f"start switches {name}", []).append(switches)
             self.stop(pid)
 
     def run_second_copy(self, figures):
@@ -258,6 +264,12 @@ def main():
     row("start to main window shown, against the form floor", f["start tintora"], f["start form"], " ms")
     row("  the form's controls alone: form floor against start-up floor", f["start form"],
         f["start startup"], " ms")
+    for floor in ("startup", "form"):
+        floor_name = "start-up floor" if floor == "startup" else "form floor"
+        row(f"start-up CPU, read 2 s after start, against the {floor_name}", f["start cpu tintora"],
+            f[f"start cpu {floor}"], " ms")
+        row(f"start-up context switches, read 2 s after start, against the {floor_name}",
+            f["start switches tintora"], f[f"start switches {floor}"], "", "{:.0f}")
     row("second copy until its box is shown", f["second tintora"], f["second floor"], " ms")
     for state in ("moving", "resting"):
         row(f"quick mode, pointer {state}: CPU per wall second", pick(f"{state} tintora", "cpu"),
