@@ -265,7 +265,7 @@ def main():
     row("  the form's controls alone: form floor against start-up floor", f["start form"],
         f["start startup"], " ms")
     for floor in ("startup", "form"):
-        floor_name = "start-up floor" if floor == "startup" else "form floor"
+        floor_name = FLOOR_NAMES[floor]
         row(f"start-up CPU, read 2 s after start, against the {floor_name}", f["start cpu tintora"],
             f[f"start cpu {floor}"], " ms")
         row(f"start-up context switches, read 2 s after start, against the {floor_name}",
@@ -282,7 +282,7 @@ def main():
             [s / TICKS_PER_SECOND for s in pick(f"{state} floor", "server_switches")], "")
     row("preview lag after a pointer move", f["lag tintora"], f["lag floor"], " ms")
     for floor in ("startup", "form"):
-        floor_name = "start-up floor" if floor == "startup" else "form floor"
+        floor_name = FLOOR_NAMES[floor]
         row(f"private memory 2 s after start, against the {floor_name}", f["memory tintora"],
             f[f"memory {floor}"], " KiB", "{:.0f}")
         differences = [a - b for a, b in zip(f["memory tintora"], f[f"memory {floor}"])]
@@ -303,6 +303,7 @@ def main():
         print("  " + " | ".join(c.ljust(w) for c, w in zip(r, widths)))
 
 
+FLOOR_NAMES = {"startup": "start-up floor", "form": "form floor"}
 HEADER = ("figure", "Tintora", "floor", "ratio median (min-max)", "runs")
 
 if __name__ == "__main__":
