@@ -28,7 +28,7 @@ MEASURE = 3.0  # seconds of CPU measured per run
 IDLE = 3.0  # seconds of idle measured per run
 MEMORY_AFTER = 2.0  # seconds after the start
 STARTUP_RUNS_PER_RUN = 3  # start-up runs for each run of the other figures
-FOLLOW_MOVES = 10
+FOLLOW_MOVES = 30  # the lag is a 10 ms timer's phase: a few moves give a wide spread
 TICKS_PER_SECOND = 10  # the 100 ms sampling period
 # Colour patches in the top left of the desktop, where the pointer moves and
 # rests, so that the colour under it changes as it moves; the programs' main
