@@ -50,20 +50,46 @@ bool SetWindowTextGbk(HWND hwnd, TextView text) {
   return true;
 }
 
+// The part `behind` (in the top-level window's client coordinates) of each
+// visible window inside `top`, frames included, at any depth: RDW_ALLCHILDREN
+// takes in the children of the top-level window's own children. The form's
+// list of controls finds those, not a walk of the window tree, each step of
+// which is a request to the window server.
+void InvalidateInnerWindows(HWND top, const RECT& behind) {
+  WindowState* state = FindWindowState(top);
+  if (!state) return;
+  for (ControlState& control : state->controls) {
+    const ControlDescription& description = *control.description;
+    if (description.parent || description.kind == ControlKind::MenuItem ||
+        description.kind == ControlKind::Timer || !IsWindowVisible(control.hwnd)) {
+      continue;
+    }
+    RECT overlap;
+    const RECT child = WindowRectIn(control.hwnd, top);
+    if (!IntersectRect(&overlap, &child, &behind)) continue;
+    MapWindowPoints(top, control.hwnd, reinterpret_cast<POINT*>(&overlap), 2);
+    RedrawWindow(control.hwnd, &overlap, nullptr,
+                 RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+  }
+}
+
 // A transparent label has no background of its own, so what lies behind it
 // is repainted before the new text is drawn: no trace of the old one stays.
-// One RedrawWindow does it all: the part of the top-level window under the
-// label and of every visible window inside it, at any depth and the label
-// among them, is invalidated and painted at once, parents before children.
+// The part of the top-level window under the label and of every visible
+// window inside it, the label among them, is invalidated, and all of it is
+// painted at once, parents before children. The top-level window's own frame
+// is not: given RDW_FRAME, Wine repaints a top-level window's whole frame
+// whatever the rectangle and tells the shell, whose taskbar then lays out all
+// of its buttons again.
 // A label not on the screen (its window not shown yet, or hidden in the tray)
 // has nothing behind it to repaint; its window paints whole when it shows.
 void RepaintBehindLabel(HWND label) {
   if (!IsWindowVisible(label)) return;
   HWND top = GetAncestor(label, GA_ROOT);
   const RECT behind = WindowRectIn(label, top);
-  RedrawWindow(
-      top, &behind, nullptr,
-      RDW_FRAME | RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_ERASENOW | RDW_UPDATENOW);
+  RedrawWindow(top, &behind, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_NOCHILDREN);
+  InvalidateInnerWindows(top, behind);
+  RedrawWindow(top, nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
 }  // namespace

@@ -445,5 +445,38 @@ TEST_F(FormsTest, TransparentLabelLeavesNoTraceOfALongerText) {
   }
 }
 
+// Counts the WM_NCPAINT messages that one window receives on this thread.
+struct FramePaints {
+  static inline HWND window = nullptr;
+  static inline int count = 0;
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && sent->hwnd == window && sent->message == WM_NCPAINT) ++count;
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+
+  explicit FramePaints(HWND of) {
+    window = of;
+    count = 0;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~FramePaints() { UnhookWindowsHookEx(hook_); }
+
+  HHOOK hook_;
+};
+
+// Only what lies behind the label is repainted: a frame repaint of the
+// top-level window would redraw its caption for nothing, and under Wine it
+// makes the shell lay out every taskbar button again.
+TEST_F(FormsTest, TransparentLabelLeavesTheWindowFrameAlone) {
+  PumpFor(300);  // the paints of the window's first showing are done
+  const FramePaints frame(hwnd_);
+  SetProperty(TestForm, "caption", Caption, "WWWWWWWWWWWWWW");
+  PumpFor(300);
+  EXPECT_EQ(FramePaints::count, 0);
+  SendMessageW(hwnd_, WM_NCPAINT, 1, 0);
+  EXPECT_EQ(FramePaints::count, 1) << "the hook sees the window's frame paints";
+}
+
 }  // namespace
 }  // namespace tintora::forms::testing
