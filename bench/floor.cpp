@@ -224,8 +224,7 @@ struct ControlRun {
   const wchar_t* window_class;
   DWORD style;
   DWORD ex_style;
-  int count;
-  const wchar_t* const* texts;  // count of them
+  std::initializer_list<const wchar_t*> texts;  // one per control
 };
 
 void CreateFormControls(HWND main) {
@@ -238,43 +237,41 @@ void CreateFormControls(HWND main) {
   face.lfCharSet = GB2312_CHARSET;
   std::wcscpy(face.lfFaceName, L"\x5FAE\x8F6F\x96C5\x9ED1");  // the form's face
   HFONT font = CreateFontIndirectW(&face);
-  static const wchar_t* const kNone[] = {L"", L"", L"", L"", L"", L""};
-  static const wchar_t* const kGroupBox[] = {L"\x5FEB\x901F\x6A21\x5F0F"};
-  static const wchar_t* const kCheckBoxes[] = {L"\x7A97\x53E3\x7F6E\x9876",
-                                               L"\x81EA\x52A8\x590D\x5236\x8272\x503C"};
-  static const wchar_t* const kButtons[] = {L"\x590D\x5236",   L"\x590D\x5236", L"\x590D\x5236",
-                                            L"\x590D\x5236",   L"\x590D\x5236", L"\x590D\x5236",
-                                            L"F3 \x5F00\x59CB"};
-  static const wchar_t* const kLabels[] = {L"\x70ED\x952E[Yes]",
-                                           L"\x7EA2\x8272[Red]\xFF1A",
-                                           L"\x7EFF\x8272[Green]\xFF1A",
-                                           L"\x84DD\x8272[Blue]\xFF1A",
-                                           L"16\x8FDB\x5236[Hex]\xFF1A",
-                                           L"10\x8FDB\x5236[Dec]\xFF1A",
-                                           L"R,G,B[RGB]\xFF1A",
-                                           L"\x9884\x89C8",
-                                           L"\x62D6\x52A8\x4EE5\x53D6\x8272"};
+  const wchar_t* const copy = L"\x590D\x5236";
   const ControlRun runs[] = {
-      {L"FloorControl", 0, 0, 1, kNone},  // the hidden label
-      {L"BUTTON", BS_GROUPBOX | WS_VISIBLE, WS_EX_CONTROLPARENT, 1, kGroupBox},
-      {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, 1,
-       kNone},
-      {L"BUTTON", BS_AUTOCHECKBOX | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 2, kCheckBoxes},
-      {L"EDIT", ES_AUTOHSCROLL | ES_CENTER | ES_READONLY | WS_VISIBLE | WS_TABSTOP,
-       WS_EX_CLIENTEDGE, 6, kNone},
-      {L"BUTTON", BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP, 0, 7, kButtons},
-      {L"FloorLabel", WS_VISIBLE, WS_EX_TRANSPARENT, 9, kLabels},  // transparent labels
-      {L"FloorControl", WS_VISIBLE, 0, 2, kNone},                  // picture boxes
-      {L"FloorControl", 0, 0, 1, kNone},                           // the timer's window
+      {L"FloorControl", 0, 0, {L""}},  // the hidden label
+      {L"BUTTON", BS_GROUPBOX | WS_VISIBLE, WS_EX_CONTROLPARENT, {L"\x5FEB\x901F\x6A21\x5F0F"}},
+      {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, {L""}},
+      {L"BUTTON",
+       BS_AUTOCHECKBOX | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP,
+       0,
+       {L"\x7A97\x53E3\x7F6E\x9876", L"\x81EA\x52A8\x590D\x5236\x8272\x503C"}},
+      {L"EDIT",
+       ES_AUTOHSCROLL | ES_CENTER | ES_READONLY | WS_VISIBLE | WS_TABSTOP,
+       WS_EX_CLIENTEDGE,
+       {L"", L"", L"", L"", L"", L""}},
+      {L"BUTTON",
+       BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP,
+       0,
+       {copy, copy, copy, copy, copy, copy, L"F3 \x5F00\x59CB"}},
+      {L"FloorLabel",
+       WS_VISIBLE,
+       WS_EX_TRANSPARENT,  // transparent labels
+       {L"\x70ED\x952E[Yes]", L"\x7EA2\x8272[Red]\xFF1A", L"\x7EFF\x8272[Green]\xFF1A",
+        L"\x84DD\x8272[Blue]\xFF1A", L"16\x8FDB\x5236[Hex]\xFF1A", L"10\x8FDB\x5236[Dec]\xFF1A",
+        L"R,G,B[RGB]\xFF1A", L"\x9884\x89C8", L"\x62D6\x52A8\x4EE5\x53D6\x8272"}},
+      {L"FloorControl", WS_VISIBLE, 0, {L"", L""}},  // picture boxes
+      {L"FloorControl", 0, 0, {L""}},                // the timer's window
   };
   int made = 0;
   for (const ControlRun& run : runs) {
-    for (int i = 0; i < run.count; ++i, ++made) {
+    for (const wchar_t* text : run.texts) {
       const bool combo = std::wcscmp(run.window_class, L"COMBOBOX") == 0;
       const int height = combo ? 160 : 24;
-      HWND control = CreateWindowExW(
-          run.ex_style, run.window_class, run.texts[i], WS_CHILD | run.style, 8 + (made % 4) * 100,
-          8 + (made / 4) * 26, 96, height, main, nullptr, instance, nullptr);
+      HWND control = CreateWindowExW(run.ex_style, run.window_class, text, WS_CHILD | run.style,
+                                     8 + (made % 4) * 100, 8 + (made / 4) * 26, 96, height, main,
+                                     nullptr, instance, nullptr);
+      ++made;
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       if (!combo) continue;
       for (const wchar_t* item : {L"16\x8FDB\x5236[Hex]", L"10\x8FDB\x5236[DEC]", L"R,G,B[RGB]"}) {
