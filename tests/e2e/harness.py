@@ -42,6 +42,11 @@ WINESERVER = "/usr/lib/wine/wineserver"
 DESKTOP_START_TIMEOUT = 30.0
 DESKTOP_START_ATTEMPTS = 3
 PROGRAM_START_TIMEOUT = 30.0
+# explorer ends as soon as it has started the launcher, whose first act is to
+# report (within tens of milliseconds); no report this long after explorer
+# ended means the launcher never ran, which explorer does not say.
+LAUNCHER_GRACE = 5.0
+LAUNCH_ATTEMPTS = 2
 PROBE_TIMEOUT = 30.0
 DEFAULT_TIMEOUT = 15.0
 PROBE_HEARTBEAT_LIMIT = 10.0
@@ -178,20 +183,61 @@ class Program:
     """A program started in the desktop through the launch helper.
 
     The helper reports the program's Windows process id once it runs and its
-    exit code once it has ended.
+    exit code once it has ended. `start` starts explorer with the helper and
+    returns explorer's process and the file that takes Wine's output; it is
+    called again when explorer ended without starting the helper, since then
+    nothing of the program ran.
     """
 
-    def __init__(self, desktop, result_path, name):
+    def __init__(self, desktop, result_path, name, start):
         self._desktop = desktop
         self._result_path = result_path
         self.name = name
+        self._start = start
+        self._attempts = 0
+        self._start_again()
+
+    def _start_again(self):
+        self._attempts += 1
+        self._explorer, self._wine_log = self._start()
+        self._explorer_ended_at = None
 
     def state(self):
-        """The launcher's last report: {'state': 'running'|'exited'|'failed', ...} or None."""
+        """The launcher's last report: {'state': 'starting'|'running'|'exited'|'failed', ...} or None."""
         return read_json(self._result_path)
 
+    def _launcher_never_ran(self):
+        if self.state() is not None or self._explorer.poll() is None:
+            return False
+        if self._explorer_ended_at is None:
+            self._explorer_ended_at = time.monotonic()
+        return time.monotonic() - self._explorer_ended_at >= LAUNCHER_GRACE
+
+    def _wine_output(self):
+        try:
+            text = Path(self._wine_log).read_text(encoding="utf-8", errors="replace").strip()
+        except FileNotFoundError:
+            text = ""
+        return text[-1000:] or "(nothing)"
+
+    def _started(self):
+        state = self.state()
+        if state is not None and state["state"] != "starting":
+            return state
+        if self._launcher_never_ran() and self._attempts < LAUNCH_ATTEMPTS:
+            print(f"harness: explorer ended without starting the launcher of {self.name}; "
+                  f"Wine printed: {self._wine_output()}; starting it again", file=sys.stderr)
+            self._start_again()
+        return None
+
+    def _start_text(self):
+        explorer = self._explorer.poll()
+        explorer = "running" if explorer is None else f"ended with {explorer}"
+        return (f"{self.name} to start ({self._attempts} attempt(s); explorer {explorer}; "
+                f"launcher {self.state() or 'silent'}; Wine printed: {self._wine_output()})")
+
     def wait_started(self, timeout=PROGRAM_START_TIMEOUT):
-        state = wait_until(self.state, timeout, f"{self.name} to start")
+        state = wait_until(self._started, timeout, self._start_text)
         if state["state"] == "failed":
             raise HarnessError(f"{self.name} could not be started: Windows error {state.get('error')}")
         return state
@@ -237,7 +283,7 @@ class StateFixture:
 
     def wait_ready(self, timeout=PROGRAM_START_TIMEOUT):
         def ready():
-            if self.program.state() and self.program.state()["state"] != "running":
+            if (self.program.state() or {}).get("state") in ("exited", "failed"):
                 raise HarnessError(f"{self.program.name} ended before it was ready: {self.program.state()}")
             return self.state()
         return wait_until(ready, timeout, f"{self.program.name} to be ready")
@@ -467,9 +513,12 @@ class WineDesktop:
             options += ["--stdout", to_windows_path(stdout)]
         if stderr:
             options += ["--stderr", to_windows_path(stderr)]
-        self.start_in_desktop(self.tool("launch"), *options, to_windows_path(result), to_windows_path(exe),
-                              *args, env=env, wine_log=wine_log)
-        return Program(self, result, name or exe.name)
+
+        def start():
+            log = wine_log or self.work_path("wine.log")
+            return self.start_in_desktop(self.tool("launch"), *options, to_windows_path(result),
+                                         to_windows_path(exe), *args, env=env, wine_log=log), log
+        return Program(self, result, name or exe.name, start)
 
     def run(self, exe, *args, timeout=PROGRAM_START_TIMEOUT):
         """Runs a program to its end; returns its exit code."""

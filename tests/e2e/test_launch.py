@@ -1,8 +1,11 @@
 """Programs started in the desktop through the launch helper report their
 process id and their exit code, which explorer itself does not pass on."""
 
+import contextlib
+from unittest import mock
+
 import harness
-from harness import DesktopTestCase, HarnessError, read_json, to_windows_path, wait_until
+from harness import DesktopTestCase, HarnessError, WaitTimeout, read_json, to_windows_path, wait_until
 
 
 class LaunchTest(DesktopTestCase):
@@ -44,6 +47,37 @@ class LaunchTest(DesktopTestCase):
         program = self.desktop.launch(self.desktop.work_path("no-such-program.exe"))
         with self.assertRaisesRegex(HarnessError, "could not be started"):
             program.wait_started()
+
+    @contextlib.contextmanager
+    def launcher_missing_the_first(self, count):
+        """The first `count` starts of the launcher fail in explorer as a missing
+        launcher does: explorer ends at once and says nothing. Yields the list
+        of starts."""
+        d = self.desktop
+        start = d.start_in_desktop
+        starts = []
+
+        def failing_start(exe, *rest, **options):
+            starts.append(exe)
+            return start(d.work_path("no-launcher.exe") if len(starts) <= count else exe, *rest, **options)
+
+        with mock.patch.object(d, "start_in_desktop", failing_start), \
+                mock.patch.object(harness, "LAUNCHER_GRACE", 0.5):
+            yield starts
+
+    def test_a_launcher_that_explorer_did_not_start_is_started_once_more(self):
+        with self.launcher_missing_the_first(1) as starts:
+            program = self.desktop.launch(self.desktop.tool("exit_with"), 5)
+            self.assertEqual(program.wait_exit(), 5)
+        self.assertEqual(len(starts), 2)
+
+    def test_a_launcher_that_never_starts_is_reported_with_explorer_s_state(self):
+        with self.launcher_missing_the_first(harness.LAUNCH_ATTEMPTS) as starts:
+            program = self.desktop.launch(self.desktop.tool("exit_with"), 0)
+            with self.assertRaisesRegex(WaitTimeout, rf"{harness.LAUNCH_ATTEMPTS} attempt\(s\); explorer ended "
+                                                    r"with 0; launcher silent"):
+                program.wait_started(timeout=5)
+        self.assertEqual(len(starts), harness.LAUNCH_ATTEMPTS)
 
 
 if __name__ == "__main__":

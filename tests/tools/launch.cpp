@@ -7,6 +7,7 @@
 // unchanged. --stdout and --stderr send the program's standard output and
 // error (its Windows handles) to files, created empty; Wine's own debug
 // output does not go there. result.json is written (each time whole) as
+//   {"state":"starting"}   first, so that a launcher that never ran shows,
 //   {"state":"running","pid":N}   once the program has started,
 //   {"state":"exited","pid":N,"exit_code":C}   when it has ended, or
 //   {"state":"failed","error":E}   when it cannot be started.
@@ -50,6 +51,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   }
   if (args.size() < first + 2) return 2;
   const std::string& result_path = args[first];
+  (void)tools::WriteFileAtomically(result_path, StateJson("starting", 0, false, 0, 0));
   // skip the launcher's own name, its options and the result path
   std::wstring command_line = tools::CommandLineTail(static_cast<int>(first) + 2);
   STARTUPINFOW startup = {};
