@@ -207,7 +207,8 @@ class Program:
         return read_json(self._result_path)
 
     def _launcher_never_ran(self):
-        if self.state() is not None or self._explorer.poll() is None:
+        """Asked while the launcher has reported nothing: whether it never will."""
+        if self._explorer.poll() is None:
             return False
         if self._explorer_ended_at is None:
             self._explorer_ended_at = time.monotonic()
@@ -224,7 +225,7 @@ class Program:
         state = self.state()
         if state is not None and state["state"] != "starting":
             return state
-        if self._launcher_never_ran() and self._attempts < LAUNCH_ATTEMPTS:
+        if state is None and self._launcher_never_ran() and self._attempts < LAUNCH_ATTEMPTS:
             print(f"harness: explorer ended without starting the launcher of {self.name}; "
                   f"Wine printed: {self._wine_output()}; starting it again", file=sys.stderr)
             self._start_again()
