@@ -6,6 +6,7 @@
 #include "platform/forms/event_dispatch.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_pump.h"
+#include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/pictures/icons.h"
 #include "platform/shell/popup_menu.h"
@@ -95,7 +96,6 @@ void PopupTrayMenu(const Form& window, const char* menu_item) {
                                   (menu[i]->flags & kDisabled) != 0});
   }
   if (items.empty()) return;  // an item without sub-items
-  const PopupMenuOpen open;
   PopupMenuAtCursor(state.hwnd, items.data(), items.size());
 }
 

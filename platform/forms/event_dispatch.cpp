@@ -2,12 +2,11 @@
 
 #include <cstring>
 
+#include "platform/forms/reentry.h"
+
 namespace tintora::forms {
 
 namespace {
-
-int g_suppression_depth = 0;
-bool g_exiting = false;
 
 bool SameControl(const char* a, const char* b) {
   if (!a || !b) return a == b;
@@ -15,15 +14,6 @@ bool SameControl(const char* a, const char* b) {
 }
 
 }  // namespace
-
-EventSuppression::EventSuppression() { ++g_suppression_depth; }
-EventSuppression::~EventSuppression() { --g_suppression_depth; }
-
-void SuppressEventsForGood() { g_exiting = true; }
-
-bool EventsSuppressed() { return g_exiting || g_suppression_depth > 0; }
-
-bool ProgramExiting() { return g_exiting; }
 
 namespace {
 
@@ -36,10 +26,6 @@ const EventBinding* FindBinding(const Form& form, const char* control, EventKind
 }
 
 }  // namespace
-
-bool IsBound(const Form& form, const char* control, EventKind kind) {
-  return FindBinding(form, control, kind) != nullptr;
-}
 
 void RaiseEvent(Event& event) {
   if (EventsSuppressed()) return;

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/forms/window_state.h"
 #include "platform/shell/tray_icon.h"
@@ -13,14 +14,6 @@ namespace tintora::forms {
 namespace {
 
 LRESULT OnClose(WindowState& state, HWND hwnd) {
-  // While another window is being loaded no handler can answer. A window
-  // whose form answers close requests itself is not closed unasked then:
-  // the request is made again once the load is over.
-  if (EventsSuppressed() && !ProgramExiting() &&
-      IsBound(*state.form, nullptr, EventKind::CloseRequest)) {
-    state.close_deferred = true;
-    return 0;
-  }
   Event request(*state.form, nullptr, EventKind::CloseRequest);
   RaiseEvent(request);
   if (request.ReturnedFalse() && IsWindow(hwnd)) return 0;  // the close is refused
@@ -114,6 +107,12 @@ void OnNcDestroy(WindowState& state) {
   if (LoadedWindows().empty()) PostQuitMessage(0);
 }
 
+// What a user does to a window, as opposed to what the layer's own calls
+// cause: what a load in progress holds back.
+bool IsUserAction(UINT message) {
+  return message == WM_CLOSE || message == WM_COMMAND || message == kTrayNotifyMessage;
+}
+
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -125,6 +124,8 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   WindowState* state = FindWindowState(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wparam, lparam);
+  if (IsUserAction(message) && HoldUserAction(*state->form, hwnd, message, wparam, lparam))
+    return 0;
 
   switch (message) {
     case WM_CLOSE:

@@ -1,6 +1,7 @@
 // Labels: the plain hidden label that turns message 0x8075 into its
 // FeedbackEvent, and the transparent label that draws only its text.
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/win/gbk.h"
 #include "platform/win/gdi.h"
@@ -14,6 +15,8 @@ LRESULT OnFeedback(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   WindowState* state = RootStateOf(hwnd);
   ControlState* control = state ? state->FindControl(hwnd) : nullptr;
   if (!control) return 0;
+  // A hotkey's notification is a user's action (see reentry.h).
+  if (HoldUserAction(*state->form, hwnd, kLabelFeedbackMessage, wparam, lparam)) return 0;
   Event feedback(*state->form, control->description->name, EventKind::FeedbackEvent);
   feedback.SetArg(0, static_cast<std::int32_t>(wparam));
   feedback.SetArg(1, static_cast<std::int32_t>(lparam));

@@ -2,7 +2,7 @@
 // and shows the window.
 #include "platform/forms/event_dispatch.h"
 #include "platform/forms/forms.h"
-#include "platform/forms/message_pump.h"
+#include "platform/forms/reentry.h"
 #include "platform/forms/timers.h"
 #include "platform/forms/window_classes.h"
 #include "platform/win/gbk.h"
@@ -175,7 +175,7 @@ HWND CreateFormWindow(WindowState& state, HWND owner) {
 // controls, then the messages that came meanwhile. False, with nothing left
 // behind, when the window cannot be made.
 bool CreateQuietly(const Form& form, HWND owner_hwnd) {
-  EventSuppression quiet;
+  const WindowCreation creation(form);
   WindowState& state = AddWindowState(form);
   state.controls.resize(form.control_count);
   for (std::size_t i = 0; i < form.control_count; ++i) {
@@ -198,14 +198,20 @@ bool CreateQuietly(const Form& form, HWND owner_hwnd) {
   return false;
 }
 
-// Close requests held back while the window was created come again, now
-// that their handlers can answer them.
-void RepeatDeferredCloses() {
-  for (WindowState* loaded : LoadedWindows()) {
-    if (!loaded->close_deferred) continue;
-    loaded->close_deferred = false;
-    PostMessageW(loaded->hwnd, WM_CLOSE, 0, 0);
+// Steps 6 and 7. False when the window was gone already: a message
+// dispatched meanwhile destroyed it.
+bool RaiseCreatedAndShow(const Form& form) {
+  const WindowState* state = FindWindowState(form);
+  if (!state) return false;
+  const HWND hwnd = state->hwnd;
+  Event created(form, nullptr, EventKind::WindowCreated);
+  RaiseEvent(created);
+  state = FindWindowState(form);
+  if (state && state->hwnd == hwnd && IsWindow(hwnd) && form.window.visible) {
+    // A window that takes no input does not take the focus either.
+    ShowWindow(hwnd, (form.window.style & WS_DISABLED) ? SW_SHOWNA : SW_SHOW);
   }
+  return true;
 }
 
 void BringForward(HWND hwnd) {
@@ -240,20 +246,9 @@ bool LoadWindow(const Form& form, const Form* owner) {
   if (owner_hwnd && !IsWindow(owner_hwnd)) return false;
   if (!owner_hwnd && !form.window.show_in_taskbar) owner_hwnd = HiddenOwnerWindow();
 
-  const bool made = CreateQuietly(form, owner_hwnd);
-  RepeatDeferredCloses();
-  WindowState* state = made ? FindWindowState(form) : nullptr;
-  // Gone already if a message dispatched meanwhile destroyed it.
-  if (!state) return false;
-  const HWND hwnd = state->hwnd;
-  Event created(form, nullptr, EventKind::WindowCreated);
-  RaiseEvent(created);
-  state = FindWindowState(form);
-  if (state && state->hwnd == hwnd && IsWindow(hwnd) && form.window.visible) {
-    // A window that takes no input does not take the focus either.
-    ShowWindow(hwnd, (form.window.style & WS_DISABLED) ? SW_SHOWNA : SW_SHOW);
-  }
-  return true;
+  const bool made = CreateQuietly(form, owner_hwnd) && RaiseCreatedAndShow(form);
+  DeliverHeldActions();
+  return made;
 }
 
 }  // namespace tintora::forms

@@ -58,37 +58,4 @@ void ProcessMessage(MSG& message) {
   DispatchMessageW(&message);
 }
 
-namespace {
-
-int g_open_menus = 0;
-
-bool IsInput(UINT message) {
-  return (message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
-         (message >= WM_MOUSEFIRST && message <= WM_MOUSELAST);
-}
-
-// The next waiting message, taken from the queue unless it is input that an
-// open menu must read itself.
-bool TakeWaitingMessage(MSG& message) {
-  if (g_open_menus == 0) return PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE) != FALSE;
-  if (!PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE) || IsInput(message.message)) return false;
-  return PeekMessageW(&message, message.hwnd, message.message, message.message, PM_REMOVE) != FALSE;
-}
-
-}  // namespace
-
-PopupMenuOpen::PopupMenuOpen() { ++g_open_menus; }
-PopupMenuOpen::~PopupMenuOpen() { --g_open_menus; }
-
-void DispatchWaitingMessages() {
-  MSG message;
-  while (TakeWaitingMessage(message)) {
-    if (message.message == WM_QUIT) {
-      PostQuitMessage(static_cast<int>(message.wParam));
-      return;
-    }
-    ProcessMessage(message);
-  }
-}
-
 }  // namespace tintora::forms

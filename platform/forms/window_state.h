@@ -42,8 +42,6 @@ struct WindowState {
   std::vector<FormFont> fonts;         // one per distinct font of the form
   TrayIcon tray;
   bool unload_pending = false;
-  // A close request that came while events were suppressed, to be made again.
-  bool close_deferred = false;
 
   ControlState* FindControl(const char* name);
   ControlState* FindControl(HWND hwnd);
