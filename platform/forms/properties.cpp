@@ -109,12 +109,10 @@ void SetProperty(const Form& window, AlwaysOnTopProperty, bool on_top) {
   constexpr UINT kFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
   SetWindowPos(state.hwnd, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
   if (on_top) return;
-  // Forms that are always on top and kept off the taskbar stay on top.
+  // Windows makes the windows this one owns non-topmost with it; every form
+  // that is always on top is made so again, owned or not.
   for (WindowState* other : LoadedWindows()) {
-    if (other == &state || !other->form->window.always_on_top ||
-        other->form->window.show_in_taskbar) {
-      continue;
-    }
+    if (other == &state || !other->form->window.always_on_top) continue;
     SetWindowPos(other->hwnd, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
   }
 }

@@ -299,18 +299,75 @@ struct OnFirstCreation {
   HHOOK hook_;
 };
 
-TEST_F(FormsTest, ACloseThatArrivesWhileAnotherWindowLoadsIsAskedAgainAfterwards) {
+TEST_F(FormsTest, WhatAUserDoesWhileAnotherWindowLoadsIsHeldBackThenDeliveredInOrder) {
   g_close_answer = 0;  // the form refuses every close, as the main window does
+  const HWND first = hwnd_;
+  const HWND button = GetWindowHandle(TestForm, "button");
+  const HWND label = GetWindowHandle(TestForm, "label");
   {
-    const HWND first = hwnd_;
-    OnFirstCreation post_close([first](HWND) { PostMessageW(first, WM_CLOSE, 0, 0); });
+    // Posted while the other window is created, when no handler may run:
+    // a click, a menu command, a tray click, a hotkey's notice and a close.
+    OnFirstCreation post([=](HWND) {
+      PostMessageW(first, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                   reinterpret_cast<LPARAM>(button));
+      PostMessageW(first, WM_COMMAND, 20002, 0);
+      PostMessageW(first, kTrayNotifyMessage, 100, WM_LBUTTONUP);
+      PostMessageW(label, kLabelFeedbackMessage, 33001, 0);
+      PostMessageW(first, WM_CLOSE, 0, 0);
+    });
     ASSERT_TRUE(LoadWindow(OtherForm));
   }
-  ASSERT_TRUE(IsWindow(hwnd_)) << "the default processing must not have destroyed it";
-  EXPECT_TRUE(IsWindowCreated(TestForm));
-  EXPECT_TRUE(PumpUntil([] { return CountEvents(EventKind::CloseRequest) == 1; }))
-      << "the close request comes once the load is over";
-  EXPECT_TRUE(IsWindow(hwnd_));
+  // Delivered before LoadWindow returned: nothing was pumped since.
+  std::vector<EventKind> kinds;
+  for (const Recorded& r : Events()) kinds.push_back(r.kind);
+  const std::vector<EventKind> expected = {EventKind::WindowCreated, EventKind::WindowCreated,
+                                           EventKind::Click,         EventKind::MenuItemChosen,
+                                           EventKind::TrayIconEvent, EventKind::FeedbackEvent,
+                                           EventKind::CloseRequest};
+  EXPECT_EQ(kinds, expected);
+  EXPECT_EQ(Events()[1].control, "") << "the other form's own created event comes first";
+  EXPECT_EQ(Events()[4].args[0], 1);
+  EXPECT_EQ(Events()[5].args[0], 33001);
+  EXPECT_TRUE(IsWindow(hwnd_)) << "the close was answered by the handler, which refused it";
+  PumpFor(50);
+  EXPECT_EQ(Events().size(), expected.size()) << "each came once";
+}
+
+// Counts the SetWindowPos calls that put one window among the topmost.
+struct TopmostWrites {
+  static inline HWND window = nullptr;
+  static inline int count = 0;
+  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && call->hwnd == window && call->message == WM_WINDOWPOSCHANGING &&
+        reinterpret_cast<const WINDOWPOS*>(call->lParam)->hwndInsertAfter == HWND_TOPMOST) {
+      ++count;
+    }
+    return CallNextHookEx(nullptr, code, wparam, lparam);
+  }
+  explicit TopmostWrites(HWND watched) {
+    window = watched;
+    count = 0;
+    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
+  }
+  ~TopmostWrites() { UnhookWindowsHookEx(hook_); }
+  HHOOK hook_;
+};
+
+TEST_F(FormsTest, AWindowAlwaysOnTopStaysSoWhenItsOwnerStopsBeing) {
+  // Windows makes a window's owned windows non-topmost with it; the layer
+  // makes them topmost again. Wine keeps them topmost anyway, so the test
+  // watches for the layer's own SetWindowPos to HWND_TOPMOST.
+  SetProperty(TestForm, AlwaysOnTop, true);
+  ASSERT_TRUE(LoadWindow(OtherForm, &TestForm));
+  const HWND owned = GetWindowHandle(OtherForm);
+  {
+    const TopmostWrites writes(owned);
+    SetProperty(TestForm, AlwaysOnTop, false);
+    EXPECT_EQ(TopmostWrites::count, 1);
+  }
+  EXPECT_TRUE(GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
+  EXPECT_FALSE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 // Fails the creation of a window after WM_NCCREATE, as a WM_CREATE answered

@@ -109,7 +109,13 @@ const Form TestForm = {
 
 const Form OtherForm = {
     .name = "OtherForm",
-    .window = {.title = "", .width = 86, .height = 86, .style = WS_POPUP, .visible = true},
+    // As the preview: always on top, with a taskbar button when it has no owner.
+    .window = {.title = "",
+               .width = 86,
+               .height = 86,
+               .style = WS_POPUP,
+               .visible = true,
+               .always_on_top = true},
     .controls = nullptr,
     .control_count = 0,
     .bindings = kOtherBindings,
