@@ -18,12 +18,17 @@ endfunction()
 
 # The code that goes into Tintora.exe throws nothing, asks no type at run time
 # and starts its function-local statics on the one window thread. Without the
-# C++ runtime's support for those (the exception runtime with its unwind
-# tables, type information, guarded statics with winpthread behind them) the
-# executable is about half the size. Out of memory still ends the program:
-# see app/runtime_without_exceptions.cpp.
+# C++ runtime's support for those (the exception runtime, type information,
+# guarded statics with winpthread behind them) the executable is about half
+# the size. Out of memory still ends the program: see
+# platform/win/runtime_without_exceptions.cpp. The 32-bit program, the one
+# users get, also leaves out the unwind tables that nothing of it needs; the
+# x64 calling convention counts on them (debuggers, crash dumps, anything
+# that unwinds), so the x86_64 build keeps them.
 function(tintora_program_code target)
   tintora_target_settings(${target})
-  target_compile_options(${target} PRIVATE
-    -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-threadsafe-statics)
+  target_compile_options(${target} PRIVATE -fno-exceptions -fno-rtti -fno-threadsafe-statics)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_compile_options(${target} PRIVATE -fno-asynchronous-unwind-tables)
+  endif()
 endfunction()
