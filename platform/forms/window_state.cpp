@@ -1,7 +1,8 @@
 #include "platform/forms/window_state.h"
 
-#include <cstdlib>
 #include <cstring>
+
+#include "platform/win/fatal_end.h"
 
 namespace tintora::forms {
 
@@ -70,7 +71,7 @@ std::vector<WindowState*> LoadedWindows() {
 
 void Misuse(const char* what) {
   OutputDebugStringA(what);
-  std::abort();
+  EndAtOnce(FatalEnd::kMisuse);
 }
 
 WindowState& RequireWindow(const Form& form) {

@@ -2,8 +2,9 @@
 
 #include <windows.h>
 
-#include <cstdlib>
 #include <utility>
+
+#include "platform/win/fatal_end.h"
 
 namespace tintora {
 
@@ -11,7 +12,7 @@ OwnedBytes::OwnedBytes(std::size_t size)
     : data_(static_cast<unsigned char*>(
           VirtualAlloc(nullptr, size != 0 ? size : 1, MEM_COMMIT | MEM_RESERVE, PAGE_READWRITE))),
       size_(size) {
-  if (!data_) std::abort();
+  if (!data_) EndAtOnce(FatalEnd::kOutOfMemory);
 }
 
 OwnedBytes::~OwnedBytes() { Release(); }
