@@ -2,20 +2,23 @@
 item "屏幕取色", the floating preview window, the hotkey's identifiers, F3
 taken by another program, and quick mode meeting a drag."""
 
-import subprocess
 import sys
-import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
-from harness import DOCS_PICTURES, REPO_ROOT, DesktopTestCase, to_windows_path, wait_until  # noqa: E402
+from harness import DesktopTestCase, to_windows_path, wait_until  # noqa: E402
 from tintora_ui import (FIRST_HOTKEY_ID, HINT, QUICK_BUTTON, QUICK_ON, SWATCH, TIPS, WS_BORDER,  # noqa: E402
                         WS_DLGFRAME, WS_POPUP, WS_THICKFRAME, WM_CLOSE, Patch, Tintora, centre,
                         SETTLE, hex_text, show_patches, texts_of)
 
-WM_COMMAND = 0x0111
-BN_CLICKED = 0
+WM_HOTKEY = 0x0312
+WM_LBUTTONDBLCLK = 0x0203
+TRAY_NOTIFY = 0x8064
+WM_SYSCOMMAND = 0x0112
+SC_KEYMENU = 0xF100
+SC_CLOSE = 0xF060
+VK_F3 = 0x72
 
 # Above and right of the main window, so that the preview beside any of
 # their centres stays on the screen.
@@ -33,24 +36,6 @@ def is_black(rgb):
 class QuickModeByF3Test(DesktopTestCase):
     def setUp(self):
         show_patches(self, PATCHES)
-
-    def test_a_picture_of_quick_mode_goes_to_the_readme(self):
-        d = self.desktop
-        t = Tintora.start(self)
-        t.point_at(*LIME.centre)
-        d.key("F3")
-        t.wait_quick_mode(True)
-        t.wait_preview_at(*LIME.centre)
-        t.wait_fields((5, 255, 0))
-        wait_until(lambda: t.preview_labels(t.preview())[0] == "#5FF0", message="Tips to read #5FF0")
-        # The main window, the patches and the preview beside the pointer.
-        main = t.window()["rect"]
-        left, top = main["left"] - 10, RED.y - 10
-        right, bottom = INDIGO.x + INDIGO.w + 10, main["top"] + main["height"] + 10
-        shot = d.screenshot("quick-mode-screen")
-        picture = REPO_ROOT / "docs" / "quick-mode.png" if DOCS_PICTURES else d.artifacts / "quick-mode.png"
-        subprocess.run(["convert", str(shot), "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage",
-                        "-strip", str(picture)], check=True, timeout=60)
 
     def test_f3_floats_a_preview_beside_the_pointer_that_shows_the_colour_under_it(self):
         d = self.desktop
@@ -297,21 +282,43 @@ class BurstTest(DesktopTestCase):
         t.wait_quick_mode(False)
         # Two clicks of 按钮7 as a quick double click leaves them: the first
         # one's load dispatches the second.
-        button = t.control(QUICK_BUTTON)
-        click = ("post", t.hwnd, WM_COMMAND, button["id"] | (BN_CLICKED << 16), button["hwnd"])
+        click = ("post", *t.click_message(t.control(QUICK_BUTTON)))
         d.probe_many(click, click)
         t.wait_quick_mode(False)
         t.assert_quick_mode_stays(self, False)
         t.click_quick_button()
         t.wait_quick_mode(True, message="a single click afterwards to turn it on")
 
-    def test_a_held_f3_leaves_quick_mode_consistent(self):
+    def test_a_held_f3_toggles_once_per_repeat(self):
         t = Tintora.start(self)
-        self.desktop.xdotool("key", "--repeat", 40, "--delay", 15, "F3")
-        time.sleep(SETTLE)  # nothing to wait for: the last presses are being handled
-        self.assert_consistent(t, on=t.quick_caption() == QUICK_ON)
+        d = self.desktop
+        # While the first press's preview is created, the key repeats five
+        # times (real key input): six presses in all, three turns on.
+        repeats = ["key-down", VK_F3] * 5 + ["key-up", VK_F3]
+        hook = d.probe("on-preview", t.hwnd, *repeats)["hook"]
+        try:
+            d.key("F3")
+            wait_until(lambda: (lambda s: s if (s["created"], s["destroyed"]) == (3, 3) else None)(
+                d.probe("on-preview-state")), message="three previews to come and go")
+        finally:
+            d.probe("unhook", hook)
+        self.assert_consistent(t, on=False)
 
-    def test_f3_while_the_tray_menu_is_open_does_not_take_the_menu_s_click(self):
+
+class ModalLoopTest(DesktopTestCase):
+    """F3 while another modal loop of the program runs: the tray menu, the
+    system menu, a drag of the title bar. The press's load of the preview
+    must leave that loop's input to it. The hook makes the real click or
+    release while the preview is created, so that it waits in the queue
+    when the load dispatches what is waiting."""
+
+    def press_f3_clicking_meanwhile(self, t, *input_actions):
+        d = self.desktop
+        hook = d.probe("on-preview", t.hwnd, *input_actions)["hook"]
+        self.addCleanup(lambda: d.probe("unhook", hook))
+        d.key("F3")
+
+    def test_the_tray_menu_keeps_its_click(self):
         t = Tintora.start(self)
         d = self.desktop
         t.post(WM_CLOSE)
@@ -319,42 +326,101 @@ class BurstTest(DesktopTestCase):
         menu = t.open_tray_menu()
         item = [i for i in menu["items"] if i["text"] == "主界面"][0]["rect"]
         d.move(item["left"] + item["width"] // 2, item["top"] + item["height"] // 2)
-        # The press and the click queue together: the press's load of the
-        # preview runs first and must leave the click to the menu.
-        d.xdotool("key", "F3", "click", 1)
+        self.press_f3_clicking_meanwhile(t, "button-down", "button-up")
         t.wait_visible(True)
         t.wait_quick_mode(True)
 
+    def test_the_system_menu_keeps_its_click(self):
+        t = Tintora.start(self)
+        d = self.desktop
+        t.post(WM_SYSCOMMAND, SC_KEYMENU, ord(" "))  # Alt+Space
+        menu = d.popup_menu(pid=t.program.pid)
+        item = [i for i in menu["items"] if i["id"] == SC_CLOSE][0]["rect"]
+        d.move(item["left"] + item["width"] // 2, item["top"] + item["height"] // 2)
+        self.press_f3_clicking_meanwhile(t, "button-down", "button-up")
+        t.wait_visible(False)  # the menu's click closed it to the tray
+        t.wait_quick_mode(True)
 
-class CloseDuringLoadTest(DesktopTestCase):
-    """A close of the main window (its close box, Alt+F4, the taskbar's
-    "Close window") that arrives while the preview is being loaded, when no
-    handler may run. A hook of the probe posts it at that moment, which no
-    hand can aim at."""
+    def test_a_drag_of_the_title_bar_ends_at_its_release(self):
+        t = Tintora.start(self)
+        d = self.desktop
+        r = t.window()["rect"]
+        grip = (r["left"] + 60, r["top"] + 10)
+        d.move(*grip)
+        d.press()
+        self.addCleanup(d.release)
+        d.move(grip[0] + 30, grip[1] + 20)
+        wait_until(lambda: d.probe("gui", t.hwnd)["move_size"] == t.hwnd, message="the move loop to start")
+        self.press_f3_clicking_meanwhile(t, "button-up")
+        wait_until(lambda: d.probe("gui", t.hwnd)["move_size"] == 0,
+                   message="the move loop to end at the release")
+        t.wait_quick_mode(True)
 
-    def test_the_main_window_is_only_hidden_and_keeps_its_icon_on_either_path(self):
+
+class ActionsDuringLoadTest(DesktopTestCase):
+    """What a user does while the preview is being created, when no handler
+    may run: a close of the main window (its close box, Alt+F4), an F3
+    press, a click of 按钮7 or of a copy button, a double click on the tray
+    icon. Each waits and takes effect once the load is over. A hook of the
+    probe posts it at that moment, which no hand can aim at, as Windows
+    would post it."""
+
+    def setUp(self):
+        show_patches(self, [RED])
+
+    def turn_on(self, t, path):
+        if path == "F3":
+            self.desktop.key("F3")
+        else:
+            t.click_quick_button()
+
+    def test_each_action_is_held_back_and_then_takes_effect_on_either_path(self):
         d = self.desktop
         for path in ("F3", "button"):
-            with self.subTest(path=path):
-                t = Tintora.start(self)
-                icon = d.find_tray_icon("Tintora")
-                hook = d.probe("close-on-preview", t.hwnd)["hook"]
-                try:
-                    if path == "F3":
-                        d.key("F3")
-                    else:
-                        t.click_quick_button()
-                    t.wait_visible(False)  # the close was asked again once the load was over
-                finally:
-                    d.probe("unhook", hook)
-                self.assertTrue(t.program.is_running())
-                t.wait_quick_mode(True)
-                t.assert_quick_mode_stays(self, True)
-                self.assertEqual(d.find_tray_icon("Tintora"), icon)
-                d.key("F3")  # F3 is registered still
-                t.wait_quick_mode(False)
-                t.choose_from_tray("退出")  # takes its icon along, for the next start
-                self.assertEqual(t.program.wait_exit(), 0)
+            for action in ("close", "F3", "按钮7", "copy Hex", "tray double click"):
+                with self.subTest(path=path, action=action):
+                    t = Tintora.start(self)
+                    t.point_at(*RED.centre)
+                    # The fields hold red, which every later sample reads too.
+                    d.key("F3")
+                    t.wait_quick_mode(True)
+                    t.wait_fields(RED.rgb)
+                    d.key("F3")
+                    t.wait_quick_mode(False)
+                    d.set_clipboard_text(b"marker")
+                    icon = d.find_tray_icon("Tintora") if action == "close" else None
+                    copy = t.copy_button("Hex")
+                    posts = {
+                        "close": (t.hwnd, WM_CLOSE, 0, 0),
+                        # F3's identifier until the load's toggle registers
+                        # it anew: the start-up one and two more toggles on.
+                        "F3": (t.hwnd, WM_HOTKEY, FIRST_HOTKEY_ID + 2, 0x720000),
+                        "按钮7": t.click_message(t.control(QUICK_BUTTON)),
+                        "copy Hex": t.click_message(copy),
+                        "tray double click": (t.hwnd, TRAY_NOTIFY, 100, WM_LBUTTONDBLCLK),
+                    }
+                    hook = d.probe("on-preview", t.hwnd, "post", *posts[action])["hook"]
+                    try:
+                        self.turn_on(t, path)
+                        if action in ("close", "tray double click"):
+                            t.wait_visible(False)
+                            t.wait_quick_mode(True)
+                        elif action == "copy Hex":
+                            d.wait_clipboard_text(b"#FF00")
+                            t.wait_quick_mode(True)
+                        else:
+                            t.wait_quick_mode(False, message="the press held back to turn quick mode off")
+                    finally:
+                        d.probe("unhook", hook)
+                    # Consistent afterwards: F3 is registered once and toggles.
+                    on = t.quick_caption() == QUICK_ON
+                    t.assert_quick_mode_stays(self, on)
+                    d.key("F3")
+                    t.wait_quick_mode(not on)
+                    if icon:
+                        self.assertEqual(d.find_tray_icon("Tintora"), icon, "the hidden window keeps its icon")
+                    t.program.kill()
+                    t.program.wait_exit()
 
 
 class F3TakenTest(DesktopTestCase):

@@ -15,6 +15,8 @@ WM_QUERYENDSESSION = 0x0011
 WM_NCHITTEST = 0x0084
 WM_SYSCOMMAND = 0x0112
 WM_HOTKEY = 0x0312
+WM_COMMAND = 0x0111
+BN_CLICKED = 0
 SC_MINIMIZE = 0xF020
 HTCLOSE = 20
 HTMINBUTTON = 8
@@ -169,11 +171,16 @@ class Tintora:
     def click_quick_button(self):
         self.click_control(QUICK_BUTTON)
 
+    def copy_button(self, field):
+        return self.d.find_controls(self.tree(), lambda n: n["class"] == "Button" and n["rect"]["left"] == 280
+                                    and n["rect"]["top"] == COPY_BUTTON_TOPS[field])[0]
+
     def click_copy_button(self, field):
-        tree = self.tree()
-        button = self.d.find_controls(tree, lambda n: n["class"] == "Button" and n["rect"]["left"] == 280
-                                      and n["rect"]["top"] == COPY_BUTTON_TOPS[field])
-        self.click(*centre(button[0]))
+        self.click(*centre(self.copy_button(field)))
+
+    def click_message(self, button):
+        """(hwnd, message, wparam, lparam) of the WM_COMMAND that a click of `button` sends."""
+        return (self.hwnd, WM_COMMAND, button["id"] | (BN_CLICKED << 16), button["hwnd"])
 
     def set_auto_copy(self, on):
         box = self.control(AUTO_COPY)

@@ -13,7 +13,10 @@
 // rect <x> <y> <w> <h>; cursor [shape]; metrics; clipboard;
 // set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]]; event <name>;
 // post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
-// processes; close-on-preview <hwnd>; unhook <hook>. "fonts", "shape",
+// processes; on-preview <hwnd> (post <hwnd> <msg> <wparam> <lparam> |
+// button-down | button-up | key-down <vk> | key-up <vk>)...; on-preview-state;
+// unhook <hook>.
+// "fonts", "shape",
 // "icon", "menu" and "resources" load probe_agent.dll into the
 // window's process for the moment of the command.
 // tray-delete <hwnd> <uid> removes a notification-area icon as the shell
@@ -47,7 +50,8 @@ constexpr NamedCommand kCommands[] = {
     {"icon", ReadIcon},
     {"menu", ReadMenu},
     {"resources", ReadResources},
-    {"close-on-preview", CloseOnPreview},
+    {"on-preview", OnPreview},
+    {"on-preview-state", ReadPreviewOrders},
     {"unhook", Unhook},
     {"gui", ReadGuiThread},
     {"pixels", ReadPixels},

@@ -68,11 +68,40 @@ bool DescribeObjectHere(AgentRequest& request);
 constexpr char kAgentEntryName[] = "DescribeObject";
 constexpr wchar_t kAgentFileName[] = L"probe_agent.dll";
 
-// The agent's CBT hook that closes the main window while the preview is
-// created (close-on-preview), and what it looks for.
-constexpr char kCloseHookName[] = "CloseOnPreviewCreation";
+// The agent's CBT hook that acts while the program creates its preview
+// window (on-preview), at a moment no hand can aim at. What it does is read
+// from a named shared memory that the probe fills: it posts messages,
+// presses or releases the left button and presses or releases a key (real
+// input, through SendInput), in order, once.
+constexpr char kPreviewHookName[] = "ActOnPreviewCreation";
+constexpr wchar_t kPreviewOrdersName[] = L"TintoraProbePreviewOrders";
 constexpr int kPreviewSide = 86;
-constexpr wchar_t kFormWindowClass[] = L"TintoraForm";
-constexpr wchar_t kMainWindowTitle[] = L"Tintora";
+
+enum class PreviewActionKind : uint32_t {
+  kPost = 1,
+  kButtonDown = 2,
+  kButtonUp = 3,
+  kKeyDown = 4,
+  kKeyUp = 5,
+};
+
+struct PreviewAction {
+  PreviewActionKind kind;
+  uint32_t message;  // kPost: the message; kKeyDown, kKeyUp: the virtual key
+  uint64_t hwnd;
+  uint64_t wparam;
+  int64_t lparam;
+};
+
+constexpr int kMaxPreviewActions = 16;
+
+struct PreviewOrders {
+  volatile LONG fired;  // set by the hook: the orders run once
+  // Preview windows created and destroyed since the orders were given.
+  volatile LONG created;
+  volatile LONG destroyed;
+  uint32_t count;
+  PreviewAction actions[kMaxPreviewActions];
+};
 
 }  // namespace probe

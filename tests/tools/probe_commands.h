@@ -31,9 +31,13 @@ bool DumpTree(const Args& args, tools::Json& out, Failure& failure);
 bool ReadCombo(const Args& args, tools::Json& out, Failure& failure);
 bool ReadIcon(const Args& args, tools::Json& out, Failure& failure);
 bool ReadMenu(const Args& args, tools::Json& out, Failure& failure);
-// close-on-preview <hwnd>: {hook}; unhook <hook>: {removed}. The hook posts
-// WM_CLOSE to the program's main window while its preview is being created.
-bool CloseOnPreview(const Args& args, tools::Json& out, Failure& failure);
+// on-preview <hwnd> <action>...: {hook}; unhook <hook>: {removed}. While
+// the program of <hwnd> creates its preview, the hook posts messages and
+// presses or releases the left button, in the order given, once.
+bool OnPreview(const Args& args, tools::Json& out, Failure& failure);
+// on-preview-state: {fired, created, destroyed}: whether the orders were
+// carried out, and how many preview windows came and went since.
+bool ReadPreviewOrders(const Args& args, tools::Json& out, Failure& failure);
 bool Unhook(const Args& args, tools::Json& out, Failure& failure);
 // resources <pid>: {gdi_objects, kernel_handles} of a process of this architecture.
 bool ReadResources(const Args& args, tools::Json& out, Failure& failure);

@@ -222,18 +222,101 @@ bool SendToWindow(const Args& args, tools::Json& out, Failure& failure) {
   return true;
 }
 
-bool CloseOnPreview(const Args& args, tools::Json& out, Failure& failure) {
+namespace {
+
+// The orders of on-preview live as long as the probe, which keeps them for
+// the hook to read.
+HANDLE g_preview_orders = nullptr;
+
+// post <hwnd> <msg> <wparam> <lparam> | button-down | button-up |
+// key-down <vk> | key-up <vk>, repeated.
+bool ParsePreviewActions(const Args& args, std::size_t first, PreviewOrders& orders) {
+  orders.count = 0;
+  for (std::size_t i = first; i < args.size();) {
+    if (orders.count == kMaxPreviewActions) return false;
+    PreviewAction& action = orders.actions[orders.count++];
+    action = PreviewAction{};
+    if (args[i] == "button-down" || args[i] == "button-up") {
+      action.kind =
+          args[i] == "button-down" ? PreviewActionKind::kButtonDown : PreviewActionKind::kButtonUp;
+      ++i;
+      continue;
+    }
+    if (args[i] == "key-down" || args[i] == "key-up") {
+      long long key = 0;
+      if (i + 1 >= args.size() || !tools::ParseInteger(args[i + 1], key)) return false;
+      action.kind = args[i] == "key-down" ? PreviewActionKind::kKeyDown : PreviewActionKind::kKeyUp;
+      action.message = static_cast<uint32_t>(key);
+      i += 2;
+      continue;
+    }
+    if (args[i] != "post" || i + 5 > args.size()) return false;
+    HWND window = nullptr;
+    UINT message = 0;
+    WPARAM wparam = 0;
+    LPARAM lparam = 0;
+    if (!ParseMessageArgs(Args(args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                               args.begin() + static_cast<std::ptrdiff_t>(i) + 5),
+                          window, message, wparam, lparam)) {
+      return false;
+    }
+    action.kind = PreviewActionKind::kPost;
+    action.hwnd = reinterpret_cast<uintptr_t>(window);
+    action.message = message;
+    action.wparam = wparam;
+    action.lparam = lparam;
+    i += 5;
+  }
+  return orders.count > 0;
+}
+
+}  // namespace
+
+bool OnPreview(const Args& args, tools::Json& out, Failure& failure) {
   HWND window = nullptr;
-  if (args.size() != 1 || !ParseWindow(args[0], window)) {
-    failure.error = "usage: close-on-preview <hwnd of a window of the program>";
+  PreviewOrders orders{};
+  if (args.size() < 2 || !ParseWindow(args[0], window) || !ParsePreviewActions(args, 1, orders)) {
+    failure.error =
+        "usage: on-preview <hwnd of a window of the program> "
+        "(post <hwnd> <msg> <wparam> <lparam> | button-down | button-up | key-down <vk> | "
+        "key-up <vk>)...";
     return false;
   }
-  HHOOK hook = HookCloseOnPreview(window);
+  if (!g_preview_orders) {
+    g_preview_orders = CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                          sizeof(PreviewOrders), kPreviewOrdersName);
+  }
+  void* view = g_preview_orders
+                   ? MapViewOfFile(g_preview_orders, FILE_MAP_WRITE, 0, 0, sizeof(PreviewOrders))
+                   : nullptr;
+  if (!view) {
+    failure.error = "the orders cannot be shared";
+    return false;
+  }
+  CopyMemory(view, &orders, sizeof orders);
+  (void)UnmapViewOfFile(view);
+  HHOOK hook = HookPreviewCreation(window);
   if (!hook) {
     failure.error = "the hook cannot be set on that window's thread";
     return false;
   }
   out.BeginObject().Key("hook").Handle(hook).EndObject();
+  return true;
+}
+
+bool ReadPreviewOrders(const Args& args, tools::Json& out, Failure& failure) {
+  void* view = g_preview_orders && args.empty()
+                   ? MapViewOfFile(g_preview_orders, FILE_MAP_READ, 0, 0, sizeof(PreviewOrders))
+                   : nullptr;
+  if (!view) {
+    failure.error = "usage: on-preview-state, after on-preview";
+    return false;
+  }
+  const auto* orders = static_cast<const PreviewOrders*>(view);
+  out.BeginObject().Key("fired").Bool(orders->fired != 0);
+  out.Key("created").Number(orders->created).Key("destroyed").Number(orders->destroyed);
+  out.EndObject();
+  (void)UnmapViewOfFile(view);
   return true;
 }
 
