@@ -10,6 +10,11 @@ release), the six copy buttons, and two double-clicks on the tray icon
 (hidden and shown again): twelve operations. The counts are read every 50
 rounds: GDI objects and kernel handles inside the program by the probe's
 agent (Wine's GetGuiResources answers 0), private memory from Linux.
+
+The first report is the warm-up: what the program makes once and keeps. After
+it a count may move a little either way, but it fails the soak (exit code 1)
+when it ends more than its slack above the warm-up, or rises at every report
+by more than half of it in all.
 """
 
 import sys
@@ -31,6 +36,10 @@ QUICK_BUTTON = (8, 20, 72, 24)  # 按钮7
 PICK_BOX = (8, 8, 80, 80)  # 取色窗口
 COPY_BUTTON_LEFT = 280
 REPORT_EVERY = 50
+# How far above the warm-up a count may end: a handle or an object that Wine
+# makes lazily, a page of heap. A leak of one object or 100 bytes a round
+# goes far past them.
+SLACK = {"GDI objects": 4, "kernel handles": 4, "private KiB": 512}
 
 
 def rect_of(node):
@@ -47,6 +56,8 @@ def controls(tree):
 def main():
     build = Path(sys.argv[1]).resolve()
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 400
+    if rounds < 3 * REPORT_EVERY:
+        sys.exit(f"soak: {rounds} rounds are too few to judge; at least {3 * REPORT_EVERY}")
     with WineDesktop(f"soak.{build.name}") as d:
         program = d.launch(build / "Tintora.exe")
         main_window = d.wait_window(title="Tintora", pid=program.pid, class_name="TintoraForm", visible=True)
@@ -91,7 +102,24 @@ def main():
     first, last = rows[1], rows[-1]  # after the first rounds made what is kept
     print(f"  change after the first {first[0]} rounds: GDI {last[2] - first[2]:+}, "
           f"handles {last[3] - first[3]:+}, private {last[4] - first[4]:+} KiB")
+    growing = judge(rows[1:])
+    for line in growing:
+        print(f"soak: {build.name}: {line}")
+    return 1 if growing else 0
+
+
+def judge(after_warm_up):
+    """What keeps growing after the warm-up, one line each; empty when all is flat."""
+    found = []
+    for column, (name, slack) in enumerate(SLACK.items(), start=2):
+        values = [row[column] for row in after_warm_up]
+        rises = [b - a for a, b in zip(values, values[1:])]
+        if len(rises) >= 2 and all(r > 0 for r in rises) and values[-1] - values[0] > slack // 2:
+            found.append(f"{name} rose at every report: {values}")
+        elif values[-1] - values[0] > slack:
+            found.append(f"{name} ended {values[-1] - values[0]} above the warm-up (slack {slack}): {values}")
+    return found
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())
