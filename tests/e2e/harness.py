@@ -32,9 +32,6 @@ import unittest
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
-# Whether this run's pictures go to docs/ (scripts/test chooses the i686
-# build's where it runs); other runs keep theirs with the artifacts.
-DOCS_PICTURES = os.environ.get("TINTORA_DOCS_PICTURES") == "1"
 WINE = "/usr/lib/wine/wine64"
 WINESERVER = "/usr/lib/wine/wineserver"
 

@@ -6,10 +6,9 @@ The desktop runs outside code page 936 (en_US: code page 1252), so the texts
 below read right only if the program decodes its GBK texts itself.
 """
 
-import subprocess
 
 import harness
-from harness import DOCS_PICTURES, DesktopTestCase, REPO_ROOT
+from harness import DesktopTestCase
 from main_window_driver import MainWindow, OUTER_SIZE, WINDOW_CLASS
 
 # Window styles.
@@ -229,24 +228,6 @@ class MainWindowTest(DesktopTestCase):
             with self.subTest(field=name):
                 colours = {rgb for row in self.main.client_pixels(name, self.tree) for rgb in row}
                 self.assertEqual(colours, {(255, 255, 255)})
-
-    def test_a_picture_of_the_window_goes_to_the_readme(self):
-        d = self.desktop
-        rect = self.main.window()["rect"]
-        shot = d.screenshot("main-window-screen")
-        picture = REPO_ROOT / "docs" / "main-window.png" if DOCS_PICTURES else d.artifacts / "main-window.png"
-        # -strip leaves out the time stamps, so that an unchanged window
-        # gives an unchanged file.
-        geometry = "%dx%d+%d+%d" % (rect["width"], rect["height"], rect["left"], rect["top"])
-        subprocess.run(["convert", str(shot), "-crop", geometry, "+repage", "-strip", str(picture)],
-                       check=True, timeout=60)
-        # The picture is the window: its pixels are those that Windows reads there.
-        raw = subprocess.run(["convert", str(picture), "-depth", "8", "rgb:-"], check=True,
-                             stdout=subprocess.PIPE, timeout=60).stdout
-        rows = d.rect_pixels(rect["left"], rect["top"], rect["width"], rect["height"])
-        expected = bytes(c for row in rows for rgb in row for c in rgb)
-        self.assertEqual(len(raw), rect["width"] * rect["height"] * 3)
-        self.assertEqual(raw, expected)
 
 
 if __name__ == "__main__":

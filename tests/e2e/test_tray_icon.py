@@ -3,14 +3,13 @@ window, closing to the tray, the exit command, the icon's return when the
 shell forgets it, and a log-off query."""
 
 import stat
-import subprocess
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
-from harness import (DOCS_PICTURES, REPO_ROOT, DesktopTestCase, distinct_cjk_cells,  # noqa: E402
+from harness import (DesktopTestCase, distinct_cjk_cells,  # noqa: E402
                      text_lines, wait_until)
 from tintora_ui import (HTCLOSE, HTMINBUTTON, QUICK_ON, SETTLE, TRAY_MENU, TRAY_TIP, WM_CLOSE,  # noqa: E402
                         WM_QUERYENDSESSION, Patch, Tintora, show_patches, texts_of)
@@ -29,15 +28,8 @@ def process_names(desktop):
 
 class TrayMenuTest(DesktopTestCase):
     def assert_drawn_with_glyphs(self, menu):
-        """The menu's Chinese items are drawn with glyphs, not a font's empty
-        boxes, and a picture of the menu goes to docs/ (the i686 build's
-        where it runs)."""
+        """The menu's Chinese items are drawn with glyphs, not a font's empty boxes."""
         d = self.desktop
-        r = menu["rect"]
-        shot = d.screenshot("tray-menu-screen")
-        picture = REPO_ROOT / "docs" / "tray-menu.png" if DOCS_PICTURES else d.artifacts / "tray-menu.png"
-        subprocess.run(["convert", str(shot), "-crop", "%dx%d+%d+%d" % (r["width"], r["height"], r["left"],
-                        r["top"]), "+repage", "-strip", str(picture)], check=True, timeout=60)
         for item in menu["items"]:
             if item["text"] not in ("屏幕取色", "主界面"):
                 continue
