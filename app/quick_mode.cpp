@@ -45,11 +45,12 @@ enum class TogglePath : unsigned char { kHotkey, kButton };
 
 void RunToggle(TogglePath path);
 
-// Toggles asked for while one runs. LoadWindow dispatches the messages
-// already waiting: an F3 auto-repeat or a second click among them would start
-// a second toggle inside the first, before it has written the caption, and
-// both would turn quick mode on. Such a press waits here and runs, in order,
-// as soon as the toggle in progress has ended; each press toggles once.
+// Toggles asked for while one runs. Its LoadWindow runs other handlers
+// (rules 1 and 2 of platform/forms/reentry.h): an F3 auto-repeat or a second
+// click would start a second toggle inside the first, before it has written
+// the caption, and both would turn quick mode on. Such a press waits here and
+// runs, in order, as soon as the toggle in progress has ended; each press
+// toggles once.
 constexpr std::size_t kMaxWaitingToggles = 64;
 struct ToggleQueue {
   bool running = false;
