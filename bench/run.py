@@ -41,18 +41,31 @@ REST = (85, 85)
 
 # ----------------------------------------------------------- Linux side
 
-def unix_pid(exe_name):
-    """The Linux process whose Windows command starts with exe_name."""
+class MeasuredProgramGone(Exception):
+    """A program being measured is not there any more; says which and why."""
+
+
+def environ_of(entry):
+    return (entry / "environ").read_bytes().split(b"\0")
+
+
+def unix_pid(exe_name, prefix):
+    """The Linux process of exe_name in this bench's own Wine prefix: another
+    copy elsewhere on the machine (another checkout's tests, a demo) is never
+    the one measured."""
     for entry in Path("/proc").iterdir():
         if not entry.name.isdigit():
             continue
         try:
             argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
+            if argv0.replace("\\", "/").rsplit("/", 1)[-1].lower() != exe_name.lower():
+                continue
+            if f"WINEPREFIX={prefix}".encode() not in environ_of(entry):
+                continue
         except OSError:
-            continue
-        if argv0.replace("\\", "/").rsplit("/", 1)[-1].lower() == exe_name.lower():
-            return int(entry.name)
-    return None
+            continue  # ended meanwhile, or not ours to read
+        return int(entry.name)
+    raise MeasuredProgramGone(f"{exe_name} is not running in the prefix {prefix}: it ended or never started")
 
 
 def wineserver_pid(prefix):
@@ -62,7 +75,7 @@ def wineserver_pid(prefix):
         try:
             if (entry / "comm").read_text().strip() not in ("wineserver", "wineserver64", "wineserver32"):
                 continue
-            environ = (entry / "environ").read_bytes().split(b"\0")
+            environ = environ_of(entry)
         except OSError:
             continue
         if f"WINEPREFIX={prefix}".encode() in environ:
@@ -73,7 +86,11 @@ def wineserver_pid(prefix):
 def counters(pid):
     """(CPU seconds, context switches) of every thread of a Linux process."""
     cpu_ns = switches = 0
-    for task in Path(f"/proc/{pid}/task").iterdir():
+    try:
+        tasks = list(Path(f"/proc/{pid}/task").iterdir())
+    except FileNotFoundError:
+        raise MeasuredProgramGone(f"process {pid} ended while it was being measured") from None
+    for task in tasks:
         try:
             cpu_ns += int((task / "schedstat").read_text().split()[0])
             for line in (task / "status").read_text().splitlines():
@@ -121,15 +138,22 @@ class Bench:
         self.floor_cc6 = build / "floor_cc6.exe"
         self.server = None
 
-    def start(self, exe, *args):
+    def start(self, exe, *args, timeout=30):
         """Starts a program; returns (milliseconds to its first visible window, Windows pid)."""
         result = self.d.work_path("start.json")
         self.d.start_in_desktop(self.build / "bench_probe.exe", "start", to_windows_path(result),
                                 to_windows_path(exe), *args)
-        answer = wait_until(lambda: read_json(result), 30, f"{exe.name} to show a window")
+        answer = wait_until(lambda: read_json(result), timeout, f"{exe.name} to show a window")
         if answer["ms"] is None:
-            raise RuntimeError(f"{exe.name} showed no window")
+            raise MeasuredProgramGone(f"{exe.name} {' '.join(args)} ended without showing a window")
         return answer["ms"], answer["pid"]
+
+    def warm_up(self):
+        """Starts each program once, untimed: the first start in a new prefix
+        builds Wine's caches (fonts, registry, DLLs) and takes many seconds."""
+        for exe, args in ((self.tintora, ()), (self.floor, ("window",)), (self.floor_cc6, ("form",))):
+            _, pid = self.start(exe, *args, timeout=180)
+            self.stop(pid)
 
     def stop(self, pid):
         self.d.probe("kill", pid, 0)
@@ -184,7 +208,7 @@ class Bench:
             figures.setdefault(f"start {name}", []).append(ms)
             if with_memory and name in ("tintora", "startup", "form"):
                 time.sleep(MEMORY_AFTER)
-                upid = unix_pid(exe.name)
+                upid = unix_pid(exe.name, self.d.prefix)
                 figures.setdefault(f"memory {name}", []).append(private_kib(upid))
                 figures.setdefault(f"font memory {name}", []).append(private_font_kib(upid))
                 # The program is idle by now: what it spent is its start-up's.
@@ -210,7 +234,7 @@ class Bench:
                 self.d.key("F3")
             wait_until(lambda: any(w["pid"] == pid and w["visible"] and w["rect"]["width"] == 86
                                    for w in self.d.windows()), 15, f"the preview of {name}")
-            upid = unix_pid(exe.name)
+            upid = unix_pid(exe.name, self.d.prefix)
             self.rest_pointer()
             time.sleep(SETTLE)
             figures.setdefault(f"resting {name}", []).append(self.measure(upid, MEASURE))
@@ -221,7 +245,7 @@ class Bench:
     def run_idle(self, figures):
         for name, exe, args in (("tintora", self.tintora, ()), ("bare", self.floor, ("window",))):
             _, pid = self.start(exe, *args)
-            upid = unix_pid(exe.name)
+            upid = unix_pid(exe.name, self.d.prefix)
             time.sleep(SETTLE)
             figures.setdefault(f"idle {name}", []).append(self.measure(upid, IDLE))
             self.stop(pid)
@@ -238,16 +262,20 @@ def main():
     build = Path(sys.argv[1]).resolve()
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 5
     figures = {}
-    with WineDesktop(f"bench.{build.name}") as d:
-        d.show_patches(PATCHES)
-        bench = Bench(d, build)
-        for run in range(runs * STARTUP_RUNS_PER_RUN):
-            # Start-up is short and its spread wide: it gets more runs.
-            bench.run_startup(figures, with_memory=run < runs)
-        for _ in range(runs):
-            bench.run_second_copy(figures)
-            bench.run_quick_mode(figures)
-            bench.run_idle(figures)
+    try:
+        with WineDesktop(f"bench.{build.name}") as d:
+            d.show_patches(PATCHES)
+            bench = Bench(d, build)
+            bench.warm_up()
+            for run in range(runs * STARTUP_RUNS_PER_RUN):
+                # Start-up is short and its spread wide: it gets more runs.
+                bench.run_startup(figures, with_memory=run < runs)
+            for _ in range(runs):
+                bench.run_second_copy(figures)
+                bench.run_quick_mode(figures)
+                bench.run_idle(figures)
+    except MeasuredProgramGone as gone:
+        sys.exit(f"bench: {build.name}: {gone}")
 
     rows = []
 

@@ -24,7 +24,7 @@ from pathlib import Path
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 from harness import WineDesktop, wait_until  # noqa: E402
-from run import private_kib, unix_pid  # noqa: E402
+from run import MeasuredProgramGone, private_kib, unix_pid  # noqa: E402
 
 WM_COMMAND = 0x0111
 WM_LBUTTONDOWN = 0x0201
@@ -66,7 +66,7 @@ def main():
         quick = next(n for n in nodes if rect_of(n) == QUICK_BUTTON)
         pick = next(n for n in nodes if rect_of(n) == PICK_BOX)
         copies = [n for n in nodes if n["class"] == "Button" and n["rect"]["left"] == COPY_BUTTON_LEFT]
-        upid = unix_pid("Tintora.exe")
+        upid = unix_pid("Tintora.exe", d.prefix)
 
         def click(node):
             return ("post", hwnd, WM_COMMAND, node["id"] | (BN_CLICKED << 16), node["hwnd"])
@@ -122,4 +122,7 @@ def judge(after_warm_up):
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except MeasuredProgramGone as gone:
+        sys.exit(f"soak: {gone}")

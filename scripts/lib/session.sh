@@ -1,9 +1,10 @@
 # Shared by the test and run commands: a private Xvfb display and the
 # project's private Wine prefix (never the user's ~/.wine).
 TINTORA_ROOT=${TINTORA_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)}
-# A prefix of one's own may be given; otherwise each private display gets a
-# prefix of its own (below), so that sessions side by side share no Wine
-# server, clipboard or hotkeys.
+# A prefix of one's own may be given; otherwise each build and purpose (the
+# tests of a build, the bench, the demo...) has one prefix, kept and reused
+# whatever display is free: a prefix takes about 1.3 GB. scripts/clean
+# removes them.
 TINTORA_PREFIX_GIVEN=${TINTORA_WINEPREFIX:+1}
 export WINEDEBUG=${WINEDEBUG:--all}
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
@@ -11,9 +12,8 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
 export XENVIRONMENT=$TINTORA_ROOT/scripts/lib/x-resources
 XVFB_PID=
 
-# start_private_display [NAME]: NAME (default "wine") tells apart the
-# prefixes of test runs that must not share one, such as the two
-# architectures' runs.
+# start_private_display [NAME]: NAME (default "wine") names the prefix, one
+# per build and purpose, such as the two architectures' test runs.
 start_private_display() {
   local n name=${1:-wine}
   for n in $(seq 91 140); do
@@ -26,7 +26,7 @@ start_private_display() {
     done
     if kill -0 "$XVFB_PID" 2>/dev/null; then
       export DISPLAY=":$n"
-      [ -n "$TINTORA_PREFIX_GIVEN" ] || export TINTORA_WINEPREFIX=$TINTORA_ROOT/build/wine-prefix-$name-$n
+      [ -n "$TINTORA_PREFIX_GIVEN" ] || export TINTORA_WINEPREFIX=$TINTORA_ROOT/build/wine-prefix-$name
       export WINEPREFIX=$TINTORA_WINEPREFIX
       return 0
     fi
