@@ -63,17 +63,20 @@ prepare_wine_prefix() {
 # glyphs, so the tray menu and the second copy's box showed empty boxes for
 # the Chinese texts. Windows links its UI fonts to a CJK font for such
 # characters (FontLink\SystemLink); the prefix links them to the installed
-# WenQuanYi Micro Hei, once.
+# WenQuanYi Micro Hei, once. The link itself is looked for: Wine's own font
+# list names the font file in system.reg whether or not it is linked.
 CJK_FONT_FILE=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
+CJK_LINK="wqy-microhei.ttc,WenQuanYi Micro Hei"
 link_cjk_font() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   [ -f "$CJK_FONT_FILE" ] && [ -d "$fonts" ] || return 0
-  grep -q 'wqy-microhei.ttc' "$WINEPREFIX/system.reg" 2>/dev/null && return 0
+  [ -f "$fonts/wqy-microhei.ttc" ] && grep -qF "\"Tahoma\"=str(7):\"$CJK_LINK" "$WINEPREFIX/system.reg" 2>/dev/null &&
+    return 0
   cp "$CJK_FONT_FILE" "$fonts/"
   local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
   for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
     /usr/lib/wine/wine64 reg add "$key" /v "$face" /t REG_MULTI_SZ \
-      /d "wqy-microhei.ttc,WenQuanYi Micro Hei" /f >/dev/null 2>&1
+      /d "$CJK_LINK" /f >/dev/null 2>&1
   done
   /usr/lib/wine/wineserver -w 2>/dev/null || true
 }

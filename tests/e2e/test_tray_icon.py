@@ -26,20 +26,21 @@ def process_names(desktop):
     return sorted(p["exe"].lower() for p in desktop.probe("processes"))
 
 
-class TrayMenuTest(DesktopTestCase):
-    def assert_drawn_with_glyphs(self, menu):
-        """The menu's Chinese items are drawn with glyphs, not a font's empty boxes."""
-        d = self.desktop
-        for item in menu["items"]:
-            if item["text"] not in ("屏幕取色", "主界面"):
-                continue
-            with self.subTest(item=item["text"]):
-                ir = item["rect"]
-                rows = d.rect_pixels(ir["left"], ir["top"], ir["width"], ir["height"])
-                self.assertEqual(len(text_lines(rows)), 1)
-                self.assertGreater(distinct_cjk_cells(rows, len(item["text"])), 1,
-                                   "every character is the same hollow box")
+def assert_drawn_with_glyphs(test, menu):
+    """The menu's Chinese items are drawn with glyphs, not a font's empty boxes."""
+    d = test.desktop
+    for item in menu["items"]:
+        if item["text"] not in ("屏幕取色", "主界面"):
+            continue
+        with test.subTest(item=item["text"]):
+            ir = item["rect"]
+            rows = d.rect_pixels(ir["left"], ir["top"], ir["width"], ir["height"])
+            test.assertEqual(len(text_lines(rows)), 1)
+            test.assertGreater(distinct_cjk_cells(rows, len(item["text"])), 1,
+                               "every character is the same hollow box")
 
+
+class TrayMenuTest(DesktopTestCase):
     def test_a_right_click_opens_the_four_commands_and_a_click_elsewhere_closes_them_with_no_effect(self):
         d = self.desktop
         t = Tintora.start(self)
@@ -51,7 +52,7 @@ class TrayMenuTest(DesktopTestCase):
         for item in menu["items"]:
             self.assertEqual((item["separator"], item["grayed"], item["checked"], item["has_submenu"]),
                              (False, False, False, False), item["text"])
-        self.assert_drawn_with_glyphs(menu)
+        assert_drawn_with_glyphs(self, menu)
         d.click(150, 150)  # the empty desktop
         d.wait_no_popup_menu()
         t.assert_quick_mode_stays(self, False)
@@ -237,6 +238,20 @@ class SessionEndTest(DesktopTestCase):
         time.sleep(SETTLE)  # nothing to wait for: no dialog may come
         self.assertEqual(d.find_windows(pid=t.program.pid, class_name="#32770"), [])
         self.assertTrue(t.program.is_running())
+
+
+class WesternLocaleTest(DesktopTestCase):
+    """A display whose locale is not Chinese (code page 1252): Wine then finds
+    no CJK font by itself, and the glyphs come from the CJK font that the
+    prefix links to its UI fonts."""
+
+    locale = "en_US.UTF-8"
+
+    def test_the_tray_menu_is_drawn_with_glyphs(self):
+        t = Tintora.start(self)
+        menu = t.open_tray_menu()
+        self.assertEqual([item["text"] for item in menu["items"]], TRAY_MENU)
+        assert_drawn_with_glyphs(self, menu)
 
 
 if __name__ == "__main__":
