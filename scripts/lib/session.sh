@@ -63,21 +63,16 @@ prepare_wine_prefix() {
 # glyphs, so the tray menu and the second copy's box showed empty boxes for
 # the Chinese texts. Windows links its UI fonts to a CJK font for such
 # characters (FontLink\SystemLink); the prefix links them to the installed
-# WenQuanYi Micro Hei, once. The link itself is looked for: Wine's own font
-# list names the font file in system.reg whether or not it is linked.
+# WenQuanYi Micro Hei (scripts/lib/cjk-font-link.reg), at every preparation:
+# Wine rewrites the links of its UI fonts when the locale's code page
+# changes, so the link is made in the locale of the programs that follow
+# (the e2e harness makes it again for each desktop, in the desktop's locale).
 CJK_FONT_FILE=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
-CJK_LINK="wqy-microhei.ttc,WenQuanYi Micro Hei"
 link_cjk_font() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   [ -f "$CJK_FONT_FILE" ] && [ -d "$fonts" ] || return 0
-  [ -f "$fonts/wqy-microhei.ttc" ] && grep -qF "\"Tahoma\"=str(7):\"$CJK_LINK" "$WINEPREFIX/system.reg" 2>/dev/null &&
-    return 0
-  cp "$CJK_FONT_FILE" "$fonts/"
-  local key='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' face
-  for face in Tahoma "MS Shell Dlg" "MS Shell Dlg 2" "Microsoft Sans Serif" "Segoe UI"; do
-    /usr/lib/wine/wine64 reg add "$key" /v "$face" /t REG_MULTI_SZ \
-      /d "$CJK_LINK" /f >/dev/null 2>&1
-  done
+  [ -f "$fonts/wqy-microhei.ttc" ] || cp "$CJK_FONT_FILE" "$fonts/"
+  /usr/lib/wine/wine64 reg import "$(winepath_of "$TINTORA_ROOT/scripts/lib/cjk-font-link.reg")" >/dev/null 2>&1
   /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 

@@ -356,10 +356,18 @@ class WineDesktop:
         self.x_window = self._start_desktop_window()
         self.x_origin = self._x_window_origin(self.x_window)
         self.timings["desktop_start"] = time.monotonic() - started
+        self._link_cjk_font()
         started = time.monotonic()
         self._start_probe_server()
         self.timings["probe_server_start"] = time.monotonic() - started
         self.focus_keyboard()
+
+    def _link_cjk_font(self):
+        """Links Wine's UI fonts to the CJK font again, in this desktop's
+        locale: Wine rewrote their links when the desktop's first process met
+        a code page other than the last one (see scripts/lib/session.sh)."""
+        link = REPO_ROOT / "scripts" / "lib" / "cjk-font-link.reg"
+        _run([WINE, "reg", "import", to_windows_path(link)], env=self._env, timeout=60)
 
     def stop(self):
         """Ends every process of the test: the probe, the programs, xclip, Wine."""
