@@ -21,7 +21,9 @@ DIALOG_CLASS = "#32770"
 DOUBLE_CLICK_SECONDS = 0.6
 
 
-class SingleInstanceTest(DesktopTestCase):
+class SecondCopyCase(DesktopTestCase):
+    """What the tests of a second copy's message box use."""
+
     def launch_tintora(self):
         d = self.desktop
         program = d.launch(d.build / "Tintora.exe")
@@ -101,6 +103,17 @@ class SingleInstanceTest(DesktopTestCase):
         d.click(*ok)
         return program.wait_exit()
 
+    def assert_message_drawn_with_glyphs(self, box_tree):
+        """The message is drawn with glyphs, not a font's empty boxes: its
+        last line is all Chinese."""
+        text = [n for n in box_tree["children"] if n["class"] == "Static" and n["text"]][0]["screen_rect"]
+        rows = self.desktop.rect_pixels(text["left"], text["top"], text["width"], text["height"])
+        line_top, line_bottom = text_lines(rows)[-1]
+        self.assertGreater(distinct_cjk_cells(rows[line_top:line_bottom + 1], 12), 6,
+                           "the characters are drawn as the same hollow box")
+
+
+class SingleInstanceTest(SecondCopyCase):
     def test_the_first_copy_shows_its_window_with_its_tray_icon_already_there(self):
         d = self.desktop
         self.assertEqual(d.tray_icons(), [])
@@ -144,12 +157,7 @@ class SingleInstanceTest(DesktopTestCase):
         texts = [n["text"] for n in tree["children"] if n["class"] == "Static" and n["text"]]
         self.assertEqual(texts, [MESSAGE])
         self.assertEqual(texts[0].split("\r\n"), ["Tintora已经运行了", "", "您其实可以去看看系统托盘"])
-        # Drawn with glyphs, not a font's empty boxes: the last line is all Chinese.
-        text = [n for n in tree["children"] if n["class"] == "Static" and n["text"]][0]["screen_rect"]
-        rows = d.rect_pixels(text["left"], text["top"], text["width"], text["height"])
-        line_top, line_bottom = text_lines(rows)[-1]
-        self.assertGreater(distinct_cjk_cells(rows[line_top:line_bottom + 1], 12), 6,
-                           "the characters are drawn as the same hollow box")
+        self.assert_message_drawn_with_glyphs(tree)
         buttons = [n for n in tree["children"] if n["class"] == "Button"]
         self.assertEqual([b["id"] for b in buttons], [IDOK])
         self.assertTrue(buttons[0]["visible"])
@@ -207,6 +215,23 @@ class SingleInstanceTest(DesktopTestCase):
         d.find_tray_icon("Tintora")
         self.assertEqual(len(d.tray_icons()), 1)
         self.assertTrue(d.probe("event", EVENT_NAME)["exists"])
+
+
+class WesternLocaleTest(SecondCopyCase):
+    """A display whose locale is not Chinese (code page 1252): the box's
+    glyphs come from the CJK font that the prefix links to its UI fonts."""
+
+    locale = "en_US.UTF-8"
+
+    def test_a_second_copy_s_message_is_drawn_with_glyphs(self):
+        MainWindow.start(self)
+        second = self.launch_tintora()
+        box = self.wait_box(second)
+        tree = self.desktop.tree(box["hwnd"])
+        self.assertEqual([n["text"] for n in tree["children"] if n["class"] == "Static" and n["text"]],
+                         [MESSAGE])
+        self.assert_message_drawn_with_glyphs(tree)
+        self.assertEqual(self.dismiss(second, box), 0)
 
 
 if __name__ == "__main__":
