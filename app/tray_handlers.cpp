@@ -5,6 +5,7 @@
 #include "platform/shell/tray_notification.h"
 #include "ui/main_window.h"
 #include "ui/resources/embedded_pictures.h"
+#include "version.h"
 
 namespace tintora {
 
@@ -12,7 +13,7 @@ namespace {
 
 constexpr const char* kTrayTip = "Tintora";
 // The page where the current release is published.
-constexpr const char* kUpdatePageUrl = "https://github.com/tintora/tintora/releases";
+constexpr const char* kUpdatePageUrl = TINTORA_HOMEPAGE_URL "/releases";
 
 }  // namespace
 
