@@ -1,12 +1,14 @@
-"""The shipped program's identity and its release package, read from the
-built files: the version resource and manifest of the i686 Tintora.exe (from
-its resource section, as Windows reads them), and the zip that
-scripts/package writes, made twice to show that its bytes are reproducible.
+"""The shipped program's identity and its release, read from the built
+files: the version resource and manifest of the i686 Tintora.exe (from its
+resource section, as Windows reads them); the zip that scripts/package
+writes, made twice to show that its bytes are reproducible; and the Scoop and
+winget manifests written for it, held to their schemas' required fields.
 
     check_package.py <i686 build directory>
 """
 
 import hashlib
+import json
 import re
 import struct
 import subprocess
@@ -15,6 +17,8 @@ import tempfile
 import unittest
 import zipfile
 from pathlib import Path
+
+import yaml
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import pe_resources  # noqa: E402
@@ -33,6 +37,11 @@ def project_version():
 def machine_of(exe_bytes):
     pe = struct.unpack_from("<I", exe_bytes, 0x3C)[0]
     return struct.unpack_from("<H", exe_bytes, pe + 4)[0]
+
+
+def project_homepage():
+    text = (REPO_ROOT / "CMakeLists.txt").read_text(encoding="utf-8")
+    return re.search(r'project\(Tintora .*HOMEPAGE_URL "([^"]+)"', text).group(1)
 
 
 def make_package(dist):
@@ -63,31 +72,118 @@ class ProgramIdentityTest(unittest.TestCase):
         self.assertNotIn("dpiAware", manifest)
 
 
-class PackageTest(unittest.TestCase):
-    def test_the_package_holds_the_i686_program_and_its_read_me_and_is_reproducible(self):
+class ReleaseCase(unittest.TestCase):
+    """The release as scripts/package writes it, into a folder of the test's."""
+
+    @classmethod
+    def setUpClass(cls):
         major, minor, patch = project_version()
-        name = f"Tintora-{major}.{minor}.{patch}-win32.zip"
-        with tempfile.TemporaryDirectory() as first, tempfile.TemporaryDirectory() as second:
-            make_package(Path(first))
-            make_package(Path(second))
-            package = Path(first) / name
-            self.assertEqual(package.read_bytes(), (Path(second) / name).read_bytes())
-            digest = hashlib.sha256(package.read_bytes()).hexdigest()
-            self.assertEqual((Path(first) / "SHA256SUMS").read_text(), f"{digest}  {name}\n")
-            with zipfile.ZipFile(package) as archive:
-                self.assertEqual(archive.namelist(), ["Tintora.exe", "README.txt"])
-                self.assertIsNone(archive.testzip())
-                exe = archive.read("Tintora.exe")
-                readme = archive.read("README.txt").decode("utf-8-sig")
+        cls.version = f"{major}.{minor}.{patch}"
+        cls.name = f"Tintora-{cls.version}-win32.zip"
+        cls.temp = tempfile.TemporaryDirectory()
+        cls.dist = Path(cls.temp.name)
+        make_package(cls.dist)
+        cls.zip_digest = hashlib.sha256((cls.dist / cls.name).read_bytes()).hexdigest()
+        with zipfile.ZipFile(cls.dist / cls.name) as archive:
+            cls.names = archive.namelist()
+            cls.entries = {name: archive.read(name) for name in cls.names}
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.temp.cleanup()
+
+
+class PackageTest(ReleaseCase):
+    def test_the_package_holds_the_i686_program_its_read_me_and_licence_and_is_reproducible(self):
+        with tempfile.TemporaryDirectory() as again:
+            make_package(Path(again))
+            self.assertEqual((Path(again) / self.name).read_bytes(), (self.dist / self.name).read_bytes())
+        with zipfile.ZipFile(self.dist / self.name) as archive:
+            self.assertIsNone(archive.testzip())
+        self.assertEqual(self.names, ["Tintora.exe", "README.txt", "LICENSE.txt"])
+        exe = self.entries["Tintora.exe"]
         self.assertEqual(exe, (BUILD / "Tintora.exe").read_bytes())
         self.assertEqual(machine_of(exe), I686_MACHINE)
         with tempfile.NamedTemporaryFile(suffix=".exe") as copy:
             copy.write(exe)
             copy.flush()
             self.assertEqual(pe_resources.version_info(copy.name)["ProductName"], "Tintora")
-        self.assertIn("\r\n", readme)
-        for words in ("F3", "退出", "notification area"):
+        self.assertEqual((self.dist / "SHA256SUMS").read_text(),
+                         f"{self.zip_digest}  {self.name}\n{hashlib.sha256(exe).hexdigest()}  Tintora.exe\n")
+        licence = self.entries["LICENSE.txt"].decode("utf-8-sig")
+        self.assertEqual(licence.replace("\r\n", "\n"), (REPO_ROOT / "LICENSE").read_text(encoding="utf-8"))
+        self.assertTrue(licence.startswith("MIT License"))
+
+    def test_the_read_me_names_the_version_the_hotkey_label_the_program_s_hash_and_smartscreen(self):
+        readme = self.entries["README.txt"].decode("utf-8-sig")
+        self.assertTrue(readme.startswith(f"Tintora {self.version} - "))
+        self.assertNotIn("@", readme)  # every placeholder filled in
+        lines = readme.split("\r\n")
+        self.assertEqual(len(lines[1]), len(lines[0]))  # the title's underline
+        self.assertNotIn("\n", readme.replace("\r\n", ""))  # CRLF throughout
+        for words in ("F3", "退出", "notification area", "热键[Yes]", "热键[No]",
+                      hashlib.sha256(self.entries["Tintora.exe"]).hexdigest(),
+                      "certutil -hashfile Tintora.exe SHA256", "Get-FileHash .\\Tintora.exe", "SmartScreen"):
             self.assertIn(words, readme)
+
+    def test_the_changelog_has_an_entry_for_this_version(self):
+        changelog = (REPO_ROOT / "CHANGELOG.md").read_text(encoding="utf-8")
+        self.assertRegex(changelog, rf"\n## \[{re.escape(self.version)}\] - \d{{4}}-\d{{2}}-\d{{2}}\n")
+        self.assertIn("## [Unreleased]", changelog)
+
+
+# The required fields of the documented schemas: Scoop's bucket manifest, and
+# winget's 1.6.0 multi-file manifests (version, installer and its items,
+# default locale).
+SCOOP_REQUIRED = ("version", "description", "homepage", "license")
+WINGET_REQUIRED = {
+    "version": ("PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType", "ManifestVersion"),
+    "installer": ("PackageIdentifier", "PackageVersion", "Installers", "ManifestType", "ManifestVersion"),
+    "defaultLocale": ("PackageIdentifier", "PackageVersion", "PackageLocale", "Publisher", "PackageName",
+                      "License", "ShortDescription", "ManifestType", "ManifestVersion"),
+}
+WINGET_INSTALLER_ITEM_REQUIRED = ("Architecture", "InstallerUrl", "InstallerSha256")
+WINGET_FILES = {"version": "Tintora.Tintora.yaml", "installer": "Tintora.Tintora.installer.yaml",
+                "defaultLocale": "Tintora.Tintora.locale.en-US.yaml"}
+
+
+class ManifestsTest(ReleaseCase):
+    def release_url(self):
+        return f"{project_homepage()}/releases/download/v{self.version}/{self.name}"
+
+    def test_the_scoop_manifest_has_the_required_fields_and_the_zip_s_address_and_hash(self):
+        manifest = json.loads((self.dist / "scoop" / "tintora.json").read_text(encoding="utf-8"))
+        for field in SCOOP_REQUIRED:
+            self.assertIsInstance(manifest.get(field), str, field)
+        self.assertEqual((manifest["version"], manifest["homepage"], manifest["license"]),
+                         (self.version, project_homepage(), "MIT"))
+        self.assertEqual((manifest["url"], manifest["hash"]), (self.release_url(), self.zip_digest))
+        self.assertIn(manifest["bin"], self.names)
+        self.assertEqual(manifest["autoupdate"]["url"].replace("$version", self.version), self.release_url())
+
+    def test_the_winget_manifests_have_the_required_fields_and_a_portable_zip_installer(self):
+        manifests = {}
+        for kind, name in WINGET_FILES.items():
+            with self.subTest(manifest=name):
+                manifest = yaml.safe_load((self.dist / "winget" / name).read_text(encoding="utf-8"))
+                self.assertEqual(sorted(set(WINGET_REQUIRED[kind]) - set(manifest)), [])
+                self.assertEqual(manifest["ManifestType"], kind)
+                self.assertEqual(manifest["ManifestVersion"], "1.6.0")
+                self.assertEqual((manifest["PackageIdentifier"], manifest["PackageVersion"]),
+                                 ("Tintora.Tintora", self.version))
+                manifests[kind] = manifest
+        self.assertEqual(manifests["version"]["DefaultLocale"], manifests["defaultLocale"]["PackageLocale"])
+        self.assertEqual(manifests["defaultLocale"]["License"], "MIT")
+        installer = manifests["installer"]
+        self.assertEqual((installer["InstallerType"], installer["NestedInstallerType"]), ("zip", "portable"))
+        self.assertEqual([f["RelativeFilePath"] for f in installer["NestedInstallerFiles"]], ["Tintora.exe"])
+        self.assertIn("Tintora.exe", self.names)
+        self.assertEqual(len(installer["Installers"]), 1)
+        item = installer["Installers"][0]
+        self.assertEqual(sorted(set(WINGET_INSTALLER_ITEM_REQUIRED) - set(item)), [])
+        self.assertEqual((item["Architecture"], item["InstallerUrl"], item["InstallerSha256"].lower()),
+                         ("x86", self.release_url(), self.zip_digest))
+        self.assertRegex(item["InstallerSha256"], r"^[A-Fa-f0-9]{64}$")
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@ Windows itself finds them: the VERSIONINFO strings and fixed fields, and the
 manifest. Standard library only."""
 
 import struct
+from pathlib import Path
 
 RT_VERSION = 16
 RT_MANIFEST = 24
@@ -32,7 +33,7 @@ def _offset(sections, rva):
 
 def resource(path, type_id, name_id=None):
     """The bytes of the first resource of this type (and numeric name)."""
-    data = open(path, "rb").read()
+    data = Path(path).read_bytes()
     rsrc_rva, sections = _sections(data)
     base = _offset(sections, rsrc_rva)
 
