@@ -1,0 +1,212 @@
+"""A desktop of two monitors at a chosen scale, under Wine 10 in the test
+root (scripts/lib/in-root): an X server whose dummy driver gives several
+outputs, laid out by xrandr with a second monitor left of or above the
+primary one; Wine without a virtual desktop, since a virtual desktop holds
+one monitor only; and the prefix's LogPixels at the scale's DPI, which makes
+Wine 10 scale every DPI-unaware program as Windows does.
+
+Coordinates here are Windows' physical ones: the primary monitor's top left
+is 0,0, and the second monitor lies at negative x or y. The X screen's top
+left is the virtual screen's.
+"""
+
+import os
+import re
+import subprocess
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "e2e"))
+import harness  # noqa: E402
+from harness import HarnessError, _run, wait_until  # noqa: E402
+
+X_CONFIG = Path(__file__).resolve().parent / "xorg-dummy.conf"
+X_START_TIMEOUT = 30.0
+PRIMARY, SECOND = "DUMMY0", "DUMMY1"
+PRIMARY_SIZE, SECOND_SIZE = (1024, 768), (800, 600)
+
+
+class Layout:
+    """Where the second monitor lies: its xrandr placement and what Windows
+    should see."""
+
+    def __init__(self, name, second_at, primary_x_position):
+        self.name = name
+        w, h = SECOND_SIZE
+        self.second = (second_at[0], second_at[1], w, h)  # Windows: x, y, width, height
+        self.primary = (0, 0, *PRIMARY_SIZE)
+        # The X position of Windows' 0,0.
+        self.x_origin = primary_x_position
+        self.xrandr = ["--output", SECOND, "--mode", "%dx%d" % SECOND_SIZE, "--pos", "0x0",
+                       "--output", PRIMARY, "--mode", "%dx%d" % PRIMARY_SIZE,
+                       "--pos", "%dx%d" % primary_x_position, "--primary"]
+
+    def monitors(self):
+        return [self.primary, self.second]
+
+
+LAYOUTS = {
+    "left": Layout("left", (-SECOND_SIZE[0], 0), (SECOND_SIZE[0], 0)),
+    "above": Layout("above", (0, -SECOND_SIZE[1]), (0, SECOND_SIZE[1])),
+}
+
+
+def mul_div(number, numerator, denominator):
+    """Windows' MulDiv: rounds half away from zero."""
+    product = number * numerator
+    quotient, remainder = divmod(abs(product), denominator)
+    if 2 * remainder >= denominator:
+        quotient += 1
+    return quotient if product >= 0 else -quotient
+
+
+# The pixel board (tests/tools/pixel_board.cpp) colours each pixel after its
+# own position.
+BOARD_BIAS = 2048
+
+
+def board_colour(x, y):
+    u, v = x + BOARD_BIAS, y + BOARD_BIAS
+    return (u >> 4, ((u & 15) << 4) | (v >> 8), v & 255)
+
+
+def board_position(rgb):
+    r, g, b = rgb
+    return ((r << 4 | g >> 4) - BOARD_BIAS, ((g & 15) << 8 | b) - BOARD_BIAS)
+
+
+class DummyXServer:
+    """Xorg with the dummy driver, on a display of its own."""
+
+    def __init__(self, log_dir):
+        self.log_dir = Path(log_dir)
+        self.display = None
+        self._process = None
+        self.env = None
+
+    def start(self):
+        self.log_dir.mkdir(parents=True, exist_ok=True)
+        # A number no X server uses: the socket folder is shared with the host.
+        number = next(n for n in range(120, 200) if not Path(f"/tmp/.X11-unix/X{n}").exists()
+                      and not Path(f"/tmp/.X{n}-lock").exists())
+        self.display = f":{number}"
+        log = self.log_dir / "xorg.log"
+        self._process = subprocess.Popen(
+            ["Xorg", self.display, "-config", str(X_CONFIG), "-noreset", "-nolisten", "tcp",
+             "-novtswitch", "-sharevts", "-logfile", str(log)],
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.env = {"DISPLAY": self.display, "PATH": "/usr/bin:/bin"}
+
+        def answers():
+            if self._process.poll() is not None:
+                raise HarnessError(f"Xorg ended with code {self._process.returncode}; see {log}")
+            return _run(["xrandr"], env=self.env, check=False).returncode == 0
+        wait_until(answers, X_START_TIMEOUT, f"Xorg on {self.display}", interval=0.1)
+        # The second output offers no mode of its own until given one.
+        _run(["xrandr", "--addmode", SECOND, "%dx%d" % SECOND_SIZE], env=self.env)
+
+    def set_layout(self, layout):
+        _run(["xrandr", *layout.xrandr], env=self.env)
+        expected = {(*SECOND_SIZE, 0, 0), (*PRIMARY_SIZE, *layout.x_origin)}
+
+        def laid_out():
+            listed = _run(["xrandr", "--listactivemonitors"], env=self.env).stdout.decode()
+            # " 0: +*DUMMY0 1024/271x768/203+800+0  DUMMY0": width/mm x height/mm + x + y
+            found = re.findall(r"(\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", listed)
+            return {tuple(map(int, monitor)) for monitor in found} == expected
+        wait_until(laid_out, message=f"xrandr to lay out the monitors {layout.name}")
+
+    def stop(self):
+        if self._process is not None and self._process.poll() is None:
+            self._process.terminate()
+            try:
+                self._process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self._process.kill()
+        self._process = None
+
+
+class ScaledDesktop(harness.WineDesktop):
+    """Wine 10 on the dummy X server's monitors, at `dpi` (96 = 100 %)."""
+
+    def __init__(self, test_name, x_server, layout, dpi):
+        super().__init__(test_name)
+        self.x_server = x_server
+        self.layout = layout
+        self.dpi = dpi
+
+    def start(self):
+        os.environ["DISPLAY"] = self.x_server.display
+        super().start()
+
+    def _start_desktop_window(self):
+        # No virtual desktop: each Windows window has an X window of its own.
+        self.x_server.set_layout(self.layout)
+        _run([harness.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+              "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self._env, timeout=60)
+        # Wine takes the scale when its server starts.
+        self._kill_wineserver()
+        return None
+
+    def _x_window_origin(self, window):
+        return self.layout.x_origin
+
+    def start_in_desktop(self, exe, *args, env=None, wine_log=None):
+        command = [harness.WINE, harness.to_windows_path(exe) if isinstance(exe, Path) else exe,
+                   *map(str, args)]
+        log = open(wine_log, "wb") if wine_log else subprocess.DEVNULL
+        try:
+            popen = subprocess.Popen(command, env={**self._env, **(env or {})},
+                                     stdout=subprocess.DEVNULL, stderr=log)
+        finally:
+            if wine_log:
+                log.close()
+        self._popens.append(popen)
+        return popen
+
+    def focus_keyboard(self):
+        # Without a desktop window the foreground window is the only target.
+        windows = [w for w in self.windows() if w["visible"] and w["x_window"] and w["foreground"]]
+        if windows and self._x_focus() != windows[0]["x_window"]:
+            target = windows[0]["x_window"]
+            self.xdotool("windowfocus", target)
+            wait_until(lambda: self._x_focus() == target, message=f"the X focus on {target}")
+
+    def move(self, x, y):
+        """Moves the pointer to a physical point. What the program made of
+        it is what the caller waits for: the probe, DPI-unaware, sees only
+        logical positions."""
+        self.xdotool("mousemove", *self._x(x, y))
+
+    # -------------------------------------------------------------- scale
+
+    def to_physical(self, logical):
+        return mul_div(logical, self.dpi, 96)
+
+    def to_logical(self, physical):
+        return mul_div(physical, 96, self.dpi)
+
+    def x_geometry(self, x_window):
+        """Where an X window stands, as the user sees it: (x, y, width,
+        height) in physical Windows coordinates."""
+        info = _run(["xwininfo", "-id", str(x_window)], env=self._env).stdout.decode()
+        values = {}
+        for line in info.splitlines():
+            key, _, value = line.strip().partition(":")
+            values[key.strip()] = value.strip()
+        x0, y0 = self.layout.x_origin
+        return (int(values["Absolute upper-left X"]) - x0, int(values["Absolute upper-left Y"]) - y0,
+                int(values["Width"]), int(values["Height"]))
+
+    def screen_pixels(self, points):
+        """The colours at physical points, from the X screen itself."""
+        shot = _run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self._env, timeout=30).stdout
+        geometry = _run(["xwininfo", "-root"], env=self._env).stdout.decode()
+        width = int(next(line.split(":")[1] for line in geometry.splitlines() if "Width:" in line))
+        x0, y0 = self.layout.x_origin
+        found = []
+        for x, y in points:
+            at = ((y + y0) * width + (x + x0)) * 3
+            found.append(tuple(shot[at:at + 3]))
+        return found
+

@@ -1,0 +1,257 @@
+"""Tintora reads the pixel really under the pointer where other pickers
+fail: on a scaled desktop (100, 125, 150 and 200 %) and on a monitor left of
+or above the primary one, where virtual-screen coordinates are negative.
+
+Runs under Wine 10 in the test root (scripts/lib/in-root), on an X server
+with two monitors. A per-monitor-aware helper covers both with a board on
+which every pixel's colour names its own physical position, so a wrong read
+says which pixel was read. For each layout and scale: drag-to-pick and quick
+mode each pick pixels on both monitors, corners and negative coordinates
+included; the preview stands where the program puts it, 5 logical pixels
+right of and below the pointer; the main window starts centred on the
+primary monitor. The table of what was seen goes to fidelity-table.txt in
+the build, and what Wine 10 cannot show with it.
+
+    test_fidelity.py        (TINTORA_BUILD names the Windows build)
+"""
+
+import os
+import subprocess
+import sys
+import unittest
+from pathlib import Path
+
+HERE = Path(__file__).resolve().parent
+sys.path.insert(0, str(HERE))
+sys.path.insert(0, str(HERE.parent / "e2e"))
+import harness  # noqa: E402
+from harness import DesktopTestCase, HarnessError, read_json, to_windows_path, wait_until  # noqa: E402
+from main_window_driver import OUTER_SIZE, MainWindow, expected_fields  # noqa: E402
+from scaled_desktop import (LAYOUTS, PRIMARY_SIZE, DummyXServer, ScaledDesktop,  # noqa: E402
+                            board_colour, board_position)
+from tintora_ui import PREVIEW_SIZE  # noqa: E402
+
+DPIS = (96, 120, 144, 192)
+# Where the preview's top left goes, in the program's (logical) coordinates.
+PREVIEW_OFFSET = 5
+# Pixels picked on each monitor: corners and edges, where rounding and
+# negative coordinates bite, and one inside; all clear of the main window in
+# the primary monitor's middle.
+TARGETS = {
+    "left": (("primary", (2, 3)), ("primary", (1021, 764)),
+             ("second", (-800, 0)), ("second", (-1, 599)), ("second", (-397, 311))),
+    "above": (("primary", (2, 3)), ("primary", (1021, 764)),
+              ("second", (0, -600)), ("second", (799, -1)), ("second", (413, -287))),
+}
+# What Wine 10 cannot show, said rather than claimed.
+NOT_SHOWN = (
+    "Wine 10 gives every monitor the same DPI: a scaled monitor beside an unscaled one "
+    "(mixed DPI) is not shown.",
+    "Wine's virtual desktop holds one monitor: these runs use none, so Wine's taskbar and "
+    "notification area are not part of them.",
+)
+
+X_SERVER = None
+TABLE = []
+
+
+def percent(dpi):
+    return dpi * 100 // 96
+
+
+class FidelityTest(DesktopTestCase):
+    """One desktop per test: a layout at one scale."""
+
+    @classmethod
+    def setUpClass(cls):
+        pass  # each test makes its own desktop
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def open_desktop(self, layout, dpi):
+        self.desktop = ScaledDesktop(f"fidelity.{layout}-{percent(dpi)}", X_SERVER, LAYOUTS[layout], dpi)
+        try:
+            self.desktop.start()
+        except BaseException:
+            self.desktop.save_failure_artifacts("start")
+            self.desktop.stop()
+            raise
+        self.addCleanup(self.desktop.stop)
+        return self.desktop
+
+    def show_board(self, layout):
+        """Starts the pixel board and checks it against the X screen itself."""
+        d = self.desktop
+        ready = d.work_path("board.json")
+        program = d.launch(d.tool("pixel_board"), to_windows_path(ready), name="pixel_board")
+        self.addCleanup(program.kill)
+        board = wait_until(lambda: read_json(ready), harness.PROGRAM_START_TIMEOUT, "the pixel board")
+        monitors = [(m["x"], m["y"], m["width"], m["height"]) for m in board["monitors"]]
+        self.assertEqual(monitors, LAYOUTS[layout].monitors(), "the monitors Windows sees")
+        points = [target for _, target in TARGETS[layout]]
+        wait_until(lambda: d.screen_pixels(points) == [board_colour(*p) for p in points],
+                   message=lambda: f"the board on screen at {points}: {d.screen_pixels(points)}")
+
+    def wait_pick(self, tintora, target, found):
+        """Waits until the fields show the colour of the pixel at target;
+        found[0] says what was read."""
+        last = {}
+
+        def shown():
+            text = tintora.fields()["Rgb"]
+            last["text"] = text
+            try:
+                last["at"] = board_position(tuple(int(part) for part in text.split(",")))
+            except ValueError:
+                return False
+            return last["at"] == target
+        try:
+            wait_until(shown, message=lambda: f"a pick of the pixel at {target}: the fields show "
+                       f"{last.get('text')!r}, the board's colour at {last.get('at')}")
+        except HarnessError:
+            found[0] = f"read {last.get('at')}"
+            raise
+        self.assertEqual(tintora.fields(), expected_fields(board_colour(*target)))
+        found[0] = "right pixel"
+
+    def preview(self, tintora):
+        found = [w for w in self.desktop.windows() if w["pid"] == tintora.program.pid and w["visible"]
+                 and (w["rect"]["width"], w["rect"]["height"]) == (PREVIEW_SIZE, PREVIEW_SIZE)]
+        return found[0] if found else None
+
+    def check_main_window(self, tintora):
+        """The program centres its window on the primary screen in its own
+        (logical) pixels; Wine shows it scaled, on the primary monitor.
+        Returns where the user sees its client area (without a window
+        manager Wine draws no frame: the X window is the client area)."""
+        d = self.desktop
+        screen = d.metrics()  # as the DPI-unaware program sees it
+        window = tintora.window()
+        rect, client = window["rect"], window["client"]
+        self.assertEqual((rect["left"], rect["top"], rect["width"], rect["height"]),
+                         ((screen["screen_width"] - OUTER_SIZE[0]) // 2,
+                          (screen["screen_height"] - OUTER_SIZE[1]) // 2, *OUTER_SIZE))
+        shown = d.x_geometry(window["x_window"])
+        expected = [d.to_physical(client[k]) for k in ("left", "top", "width", "height")]
+        tolerance = -(-d.dpi // 96)  # a logical pixel's worth, rounded up
+        for name, seen, wanted in zip(("left", "top", "width", "height"), shown, expected):
+            self.assertLessEqual(abs(seen - wanted), tolerance,
+                                 f"the client area shown at {shown}, not about {expected}: {name}")
+        x, y, width, height = shown
+        self.assertTrue(0 <= x and x + width <= PRIMARY_SIZE[0] and 0 <= y and y + height <= PRIMARY_SIZE[1],
+                        f"the window shown at {shown}, not on the primary monitor")
+        return x, y
+
+    def pick_by_drag(self, tintora, target, found):
+        d = self.desktop
+        box = tintora.control("取色窗口")["screen_rect"]  # logical, as the probe sees it
+        d.move(d.to_physical(box["left"] + box["width"] // 2), d.to_physical(box["top"] + box["height"] // 2))
+        d.press()
+        d.move(*target)
+        try:
+            self.wait_pick(tintora, target, found)
+        finally:
+            d.release()
+
+    def pick_in_quick_mode(self, tintora, target, found):
+        """Moves the pointer to target in quick mode; found[0] says what was
+        read, found[1] where the preview stands from the pointer (physical)."""
+        d = self.desktop
+        d.move(*target)
+        self.wait_pick(tintora, target, found)
+        expected = tuple(d.to_physical(d.to_logical(c) + PREVIEW_OFFSET) for c in target)
+        last = {}
+
+        def placed():
+            preview = self.preview(tintora)
+            if preview is None:
+                return False
+            x, y, width, height = d.x_geometry(preview["x_window"])
+            last["at"] = (x, y, width, height)
+            size = d.to_physical(PREVIEW_SIZE)
+            return all(abs(a - b) <= 1 for a, b in zip((x, y, width, height), (*expected, size, size)))
+        try:
+            wait_until(placed, message=lambda: f"the preview at {expected} for the pointer at {target}; "
+                       f"it stands at {last.get('at')}")
+        finally:
+            if "at" in last:
+                found[1] = (last["at"][0] - target[0], last["at"][1] - target[1])
+
+    def check_layout_at_scale(self, layout, dpi):
+        d = self.open_desktop(layout, dpi)
+        self.show_board(layout)
+        tintora = MainWindow.start(self)
+        window = self.check_main_window(tintora)
+        seen = {}  # (path, monitor, target): [read, preview offset]
+        # Into the table whatever the outcome, a failed pick as what it read.
+        self.addCleanup(lambda: TABLE.extend((layout, percent(dpi), monitor, path, target, *found, window)
+                                             for (path, monitor, target), found in seen.items()))
+        for monitor, target in TARGETS[layout]:
+            with self.subTest(path="drag", target=target):
+                seen[("drag", monitor, target)] = found = ["not picked", "-"]
+                self.pick_by_drag(tintora, target, found)
+        d.key("F3")
+        wait_until(lambda: self.preview(tintora), message="the preview of quick mode")
+        for monitor, target in TARGETS[layout]:
+            with self.subTest(path="quick mode", target=target):
+                seen[("quick", monitor, target)] = found = ["not picked", "-"]
+                self.pick_in_quick_mode(tintora, target, found)
+        d.key("F3")
+        wait_until(lambda: self.preview(tintora) is None, message="the preview to go with quick mode")
+
+
+def add_tests():
+    for layout in LAYOUTS:
+        for dpi in DPIS:
+            def test(self, layout=layout, dpi=dpi):
+                self.check_layout_at_scale(layout, dpi)
+            name = f"test_second_monitor_{layout}_at_{percent(dpi)}_percent"
+            test.__name__ = name
+            setattr(FidelityTest, name, test)
+
+
+add_tests()
+
+
+def prepare_prefix(build):
+    """The Wine 10 prefix of this build's fidelity runs, made once."""
+    prefix = build.parent / f"wine-prefix-fidelity-{build.name}"
+    os.environ["TINTORA_WINEPREFIX"] = str(prefix)
+    if not (prefix / "system.reg").exists():
+        print(f"fidelity: creating the Wine 10 prefix {prefix}", file=sys.stderr)
+        env = {**os.environ, "WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
+               "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": X_SERVER.display}
+        subprocess.run([harness.WINE, "wineboot", "-i"], env=env, check=True,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
+        subprocess.run([harness.WINESERVER, "-w"], env=env, check=True, timeout=60)
+
+
+def table_lines():
+    lines = ["layout | scale | monitor | path  | pixel        | read        | preview offset | window's client at"]
+    for layout, scale, monitor, path, target, read, offset, window in TABLE:
+        lines.append(f"{layout:6} | {scale:3} % | {monitor:7} | {path:5} | {str(target):12} | {read} | "
+                     f"{str(offset):14} | {window}")
+    lines += [f"not shown: {line}" for line in NOT_SHOWN]
+    return lines
+
+
+def main():
+    global X_SERVER
+    build = harness.build_dir()
+    X_SERVER = DummyXServer(build / "e2e-artifacts" / "fidelity")
+    X_SERVER.start()
+    try:
+        prepare_prefix(build)
+        program = unittest.main(module="__main__", verbosity=2, exit=False)
+    finally:
+        X_SERVER.stop()
+    # The test command prints this file after the run; the output of a
+    # passing test is not shown.
+    (build / "fidelity-table.txt").write_text("\n".join(table_lines()) + "\n", encoding="utf-8")
+    sys.exit(0 if program.result.wasSuccessful() else 1)
+
+
+if __name__ == "__main__":
+    main()
