@@ -5,6 +5,7 @@ scripts/run says when its display has no X server, and when Tintora already
 runs in its prefix."""
 
 import os
+import signal
 import subprocess
 import sys
 import tempfile
@@ -101,6 +102,67 @@ class ScriptsTest(unittest.TestCase):
             self.assertEqual(unix_pid("Tintora.exe", theirs), other.pid)
             with self.assertRaisesRegex(MeasuredProgramGone, "not running in the prefix"):
                 unix_pid("Tintora.exe", ours)
+
+
+def test_root():
+    done = subprocess.run(["bash", "-c", f"source {SCRIPTS}/lib/test-root.sh && echo $TEST_ROOT"],
+                          stdout=subprocess.PIPE, text=True, check=True)
+    return done.stdout.strip()
+
+
+def mounts_under(path):
+    with open("/proc/self/mountinfo", encoding="utf-8") as mounts:
+        return [line for line in mounts if f" {path}/" in line or f" {path} " in line]
+
+
+def processes_running(marker):
+    found = []
+    for entry in Path("/proc").iterdir():
+        try:
+            if entry.name.isdigit() and marker in (entry / "cmdline").read_bytes():
+                found.append(int(entry.name))
+        except OSError:
+            pass  # ended meanwhile
+    return found
+
+
+class TestRootTest(unittest.TestCase):
+    """scripts/lib/in-root mounts nothing in the host's namespace, and
+    nothing it started outlives it, whether its command ends, is
+    interrupted or is killed."""
+
+    def start_in_root(self, marker):
+        process = subprocess.Popen([str(SCRIPTS / "lib" / "in-root"), "/bin/sh", "-c",
+                                    f"echo inside; test -d /proc/1 && exec sleep {marker}"],
+                                   stdout=subprocess.PIPE, text=True, start_new_session=True)
+        self.addCleanup(lambda: process.poll() is None and process.kill())
+        self.assertEqual(process.stdout.readline(), "inside\n")
+        deadline = time.monotonic() + QUICK
+        while not processes_running(f"sleep\0{marker}".encode()):
+            self.assertLess(time.monotonic(), deadline, "the command in the root to start")
+            time.sleep(0.02)
+        return process
+
+    def test_nothing_is_mounted_or_left_running_however_the_command_ends(self):
+        root = test_root()
+        self.assertTrue(Path(root).is_dir(), f"no test root at {root}: run scripts/setup")
+        done = subprocess.run([str(SCRIPTS / "lib" / "in-root"), "/bin/sh", "-c", "test -d /proc/1 && exit 7"],
+                              timeout=QUICK)
+        self.assertEqual(done.returncode, 7)
+        self.assertEqual(mounts_under(root), [])
+        for how, end in (("interrupted", lambda p: os.killpg(p.pid, signal.SIGINT)),
+                         ("killed", lambda p: p.kill())):
+            with self.subTest(how=how):
+                marker = f"{31415 + len(how)}"
+                process = self.start_in_root(marker)
+                self.assertEqual(mounts_under(root), [], "a mount in the host's namespace")
+                end(process)
+                process.wait(timeout=QUICK)
+                deadline = time.monotonic() + QUICK
+                while processes_running(f"sleep\0{marker}".encode()):
+                    self.assertLess(time.monotonic(), deadline, "the command in the root to end")
+                    time.sleep(0.02)
+                self.assertEqual(mounts_under(root), [])
 
 
 if __name__ == "__main__":
