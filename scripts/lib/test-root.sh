@@ -9,7 +9,7 @@ TEST_ROOT_SUITE=trixie
 # what the tests drive and read them with.
 TEST_ROOT_PACKAGES=(
   wine wine64 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
-  xdotool xclip imagemagick fonts-wqy-microhei python3 procps
+  xdotool xclip imagemagick fonts-wine fonts-wqy-microhei python3 procps
 )
 # Written last when the root is made, with what went into it; a root without
 # it (an interrupted making) or with another list is made again.

@@ -438,7 +438,8 @@ class WineDesktop:
                            f"the X server's top-level windows:\n{windows[-3000:]}")
 
     def _find_desktop_x_window(self):
-        done = _run(["xdotool", "search", "--onlyvisible", "--name", f"^{self.name} - Wine desktop$"],
+        # "shell - Wine desktop"; Wine 10 gives the word in the locale's language.
+        done = _run(["xdotool", "search", "--onlyvisible", "--name", f"^{self.name} - Wine "],
                     env=self._env, check=False)
         ids = done.stdout.split()
         return int(ids[0]) if ids else None

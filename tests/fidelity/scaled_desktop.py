@@ -27,28 +27,36 @@ PRIMARY_SIZE, SECOND_SIZE = (1024, 768), (800, 600)
 
 
 class Layout:
-    """Where the second monitor lies: its xrandr placement and what Windows
-    should see."""
+    """How the monitors lie: the xrandr placement, and what Windows should
+    see. Without a second monitor, the primary one alone."""
 
-    def __init__(self, name, second_at, primary_x_position):
+    def __init__(self, name, second_at=None, primary_x_position=(0, 0)):
         self.name = name
-        w, h = SECOND_SIZE
-        self.second = (second_at[0], second_at[1], w, h)  # Windows: x, y, width, height
-        self.primary = (0, 0, *PRIMARY_SIZE)
+        self.primary = (0, 0, *PRIMARY_SIZE)  # Windows: x, y, width, height
+        self.second = (*second_at, *SECOND_SIZE) if second_at else None
         # The X position of Windows' 0,0.
         self.x_origin = primary_x_position
-        self.xrandr = ["--output", SECOND, "--mode", "%dx%d" % SECOND_SIZE, "--pos", "0x0",
-                       "--output", PRIMARY, "--mode", "%dx%d" % PRIMARY_SIZE,
-                       "--pos", "%dx%d" % primary_x_position, "--primary"]
+        second = (["--output", SECOND, "--mode", "%dx%d" % SECOND_SIZE, "--pos", "0x0"] if second_at
+                  else ["--output", SECOND, "--off"])
+        self.xrandr = second + ["--output", PRIMARY, "--mode", "%dx%d" % PRIMARY_SIZE,
+                                "--pos", "%dx%d" % primary_x_position, "--primary"]
 
     def monitors(self):
-        return [self.primary, self.second]
+        return [self.primary] + ([self.second] if self.second else [])
+
+    def x_monitors(self):
+        """(width, height, x, y) of each monitor on the X screen."""
+        found = {(*PRIMARY_SIZE, *self.x_origin)}
+        if self.second:
+            found.add((*SECOND_SIZE, 0, 0))
+        return found
 
 
 LAYOUTS = {
     "left": Layout("left", (-SECOND_SIZE[0], 0), (SECOND_SIZE[0], 0)),
     "above": Layout("above", (0, -SECOND_SIZE[1]), (0, SECOND_SIZE[1])),
 }
+SINGLE = Layout("single")
 
 
 def mul_div(number, numerator, denominator):
@@ -107,7 +115,7 @@ class DummyXServer:
 
     def set_layout(self, layout):
         _run(["xrandr", *layout.xrandr], env=self.env)
-        expected = {(*SECOND_SIZE, 0, 0), (*PRIMARY_SIZE, *layout.x_origin)}
+        expected = layout.x_monitors()
 
         def laid_out():
             listed = _run(["xrandr", "--listactivemonitors"], env=self.env).stdout.decode()
@@ -126,8 +134,41 @@ class DummyXServer:
         self._process = None
 
 
-class ScaledDesktop(harness.WineDesktop):
-    """Wine 10 on the dummy X server's monitors, at `dpi` (96 = 100 %)."""
+class ScaledWine:
+    """What a desktop at a scale does, whatever its kind: `dpi` (96 =
+    100 %) set in the prefix before Wine starts, and conversions between the
+    program's (logical) pixels and the screen's (physical) ones."""
+
+    def _scale(self):
+        os.environ["DISPLAY"] = self.x_server.display
+        self.x_server.set_layout(self.layout)
+        _run([harness.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
+              "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self._env, timeout=60)
+        # Wine takes the scale when its server starts.
+        self._kill_wineserver()
+
+    def to_physical(self, logical):
+        return mul_div(logical, self.dpi, 96)
+
+    def to_logical(self, physical):
+        return mul_div(physical, 96, self.dpi)
+
+    def x_screen(self):
+        """The X screen's pixels (RGB rows) and its width."""
+        shot = _run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self._env, timeout=30).stdout
+        geometry = _run(["xwininfo", "-root"], env=self._env).stdout.decode()
+        width = int(next(line.split(":")[1] for line in geometry.splitlines() if "Width:" in line))
+        return shot, width
+
+    @staticmethod
+    def x_pixel(screen, x, y):
+        shot, width = screen
+        at = (y * width + x) * 3
+        return tuple(shot[at:at + 3])
+
+
+class ScaledDesktop(ScaledWine, harness.WineDesktop):
+    """Wine 10 on the dummy X server's monitors, without a virtual desktop."""
 
     def __init__(self, test_name, x_server, layout, dpi):
         super().__init__(test_name)
@@ -141,11 +182,7 @@ class ScaledDesktop(harness.WineDesktop):
 
     def _start_desktop_window(self):
         # No virtual desktop: each Windows window has an X window of its own.
-        self.x_server.set_layout(self.layout)
-        _run([harness.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
-              "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self._env, timeout=60)
-        # Wine takes the scale when its server starts.
-        self._kill_wineserver()
+        self._scale()
         return None
 
     def _x_window_origin(self, window):
@@ -178,14 +215,6 @@ class ScaledDesktop(harness.WineDesktop):
         logical positions."""
         self.xdotool("mousemove", *self._x(x, y))
 
-    # -------------------------------------------------------------- scale
-
-    def to_physical(self, logical):
-        return mul_div(logical, self.dpi, 96)
-
-    def to_logical(self, physical):
-        return mul_div(physical, 96, self.dpi)
-
     def x_geometry(self, x_window):
         """Where an X window stands, as the user sees it: (x, y, width,
         height) in physical Windows coordinates."""
@@ -200,13 +229,44 @@ class ScaledDesktop(harness.WineDesktop):
 
     def screen_pixels(self, points):
         """The colours at physical points, from the X screen itself."""
-        shot = _run(["import", "-window", "root", "-depth", "8", "rgb:-"], env=self._env, timeout=30).stdout
-        geometry = _run(["xwininfo", "-root"], env=self._env).stdout.decode()
-        width = int(next(line.split(":")[1] for line in geometry.splitlines() if "Width:" in line))
+        screen = self.x_screen()
         x0, y0 = self.layout.x_origin
-        found = []
-        for x, y in points:
-            at = ((y + y0) * width + (x + x0)) * 3
-            found.append(tuple(shot[at:at + 3]))
-        return found
+        return [self.x_pixel(screen, x + x0, y + y0) for x, y in points]
 
+
+class ScaledVirtualDesktop(ScaledWine, harness.WineDesktop):
+    """Wine 10's virtual desktop, with its taskbar and notification area, on
+    the primary monitor alone, at `dpi`. The harness works in the program's
+    coordinates, as the DPI-unaware probe reports them; pointer positions
+    and pixels are scaled to the screen's."""
+
+    def __init__(self, test_name, x_server, dpi, locale="zh_CN.UTF-8"):
+        super().__init__(test_name, locale=locale)
+        self.x_server = x_server
+        self.layout = SINGLE
+        self.dpi = dpi
+
+    def start(self):
+        os.environ["DISPLAY"] = self.x_server.display
+        super().start()
+
+    def _start_desktop_window(self):
+        self._scale()
+        return super()._start_desktop_window()
+
+    def _x(self, x, y):
+        return (self.x_origin[0] + self.to_physical(int(x)), self.x_origin[1] + self.to_physical(int(y)))
+
+    def rect_pixels(self, x, y, width, height):
+        """As the user sees them: each logical pixel is the screen's pixel
+        where it lands (Wine 10 reads the screen DC in physical pixels even
+        for a DPI-unaware caller, so the probe cannot)."""
+        screen = self.x_screen()
+        return [[self.x_pixel(screen, *self._x(x + i, y + j)) for i in range(width)] for j in range(height)]
+
+    def pixels(self, points):
+        screen = self.x_screen()
+        return [self.x_pixel(screen, *self._x(x, y)) for x, y in points]
+
+    def pixel(self, x, y):
+        return self.pixels([(x, y)])[0]

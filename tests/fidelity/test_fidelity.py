@@ -1,6 +1,8 @@
 """Tintora reads the pixel really under the pointer where other pickers
 fail: on a scaled desktop (100, 125, 150 and 200 %) and on a monitor left of
-or above the primary one, where virtual-screen coordinates are negative.
+or above the primary one, where virtual-screen coordinates are negative. And
+at each scale its tray icon, the icon's menu and a second copy's box appear
+and read right, in Wine 10's virtual desktop (which holds one monitor).
 
 Runs under Wine 10 in the test root (scripts/lib/in-root), on an X server
 with two monitors. A per-monitor-aware helper covers both with a board on
@@ -22,14 +24,17 @@ import unittest
 from pathlib import Path
 
 HERE = Path(__file__).resolve().parent
+REPO_ROOT = HERE.parents[1]
 sys.path.insert(0, str(HERE))
 sys.path.insert(0, str(HERE.parent / "e2e"))
 import harness  # noqa: E402
-from harness import DesktopTestCase, HarnessError, read_json, to_windows_path, wait_until  # noqa: E402
+from harness import (DesktopTestCase, HarnessError, distinct_cjk_cells, read_json,  # noqa: E402
+                     text_lines, to_windows_path, wait_until)
 from main_window_driver import OUTER_SIZE, MainWindow, expected_fields  # noqa: E402
 from scaled_desktop import (LAYOUTS, PRIMARY_SIZE, DummyXServer, ScaledDesktop,  # noqa: E402
-                            board_colour, board_position)
-from tintora_ui import PREVIEW_SIZE  # noqa: E402
+                            ScaledVirtualDesktop, board_colour, board_position)
+from test_single_instance import CAPTION, MESSAGE, SecondCopyCase  # noqa: E402
+from tintora_ui import PREVIEW_SIZE, TRAY_MENU  # noqa: E402
 
 DPIS = (96, 120, 144, 192)
 # Where the preview's top left goes, in the program's (logical) coordinates.
@@ -128,6 +133,7 @@ class FidelityTest(DesktopTestCase):
         manager Wine draws no frame: the X window is the client area)."""
         d = self.desktop
         screen = d.metrics()  # as the DPI-unaware program sees it
+        self.assertEqual(screen["screen_width"], d.to_logical(PRIMARY_SIZE[0]), "the scale did not take")
         window = tintora.window()
         rect, client = window["rect"], window["client"]
         self.assertEqual((rect["left"], rect["top"], rect["width"], rect["height"]),
@@ -202,6 +208,61 @@ class FidelityTest(DesktopTestCase):
         wait_until(lambda: self.preview(tintora) is None, message="the preview to go with quick mode")
 
 
+class ShellAtScaleTest(SecondCopyCase):
+    """In Wine 10's virtual desktop at each scale: the tray icon appears
+    with its tip, its menu reads right, and a second copy's box too, all
+    drawn with glyphs."""
+
+    @classmethod
+    def setUpClass(cls):
+        pass  # each test makes its own desktop
+
+    @classmethod
+    def tearDownClass(cls):
+        pass
+
+    def assert_drawn_with_glyphs(self, rect, characters, message):
+        rows = self.desktop.rect_pixels(rect["left"], rect["top"], rect["width"], rect["height"])
+        lines = text_lines(rows)
+        self.assertTrue(lines, f"{message}: no text drawn")
+        top, bottom = lines[-1]
+        self.assertGreater(distinct_cjk_cells(rows[top:bottom + 1], characters), 1,
+                           f"{message}: every character is the same hollow box")
+
+    def check_shell_at_scale(self, dpi):
+        d = self.desktop = ScaledVirtualDesktop(f"fidelity.shell-{percent(dpi)}", X_SERVER, dpi)
+        try:
+            d.start()
+        except BaseException:
+            d.save_failure_artifacts("start")
+            d.stop()
+            raise
+        self.addCleanup(d.stop)
+        # The scale took: the program sees the screen in its own, fewer pixels.
+        self.assertEqual(d.metrics()["screen_width"], d.to_logical(PRIMARY_SIZE[0]))
+        tintora = MainWindow.start(self)
+        slot = d.find_tray_icon("Tintora")
+        d.right_click(*slot["center"])
+        menu = d.popup_menu(tintora.program.pid)
+        self.assertEqual([item["text"] for item in menu["items"]], TRAY_MENU)
+        for item in menu["items"]:
+            if item["text"] in ("屏幕取色", "主界面"):
+                self.assert_drawn_with_glyphs(item["rect"], len(item["text"]), item["text"])
+        d.key("Escape")
+        d.wait_no_popup_menu()
+
+        second = self.launch_tintora()
+        box = self.wait_box(second)
+        self.assertEqual(box["title"], CAPTION)
+        tree = d.tree(box["hwnd"])
+        texts = [n for n in tree["children"] if n["class"] == "Static" and n["text"]]
+        self.assertEqual([n["text"] for n in texts], [MESSAGE])
+        self.assert_drawn_with_glyphs(texts[0]["screen_rect"], 12, "the second copy's message")
+        d.screenshot("second-copy")  # what the user saw, for the record
+        self.assertEqual(self.dismiss(second, box), 0)
+        self.assertTrue(tintora.program.is_running())
+
+
 def add_tests():
     for layout in LAYOUTS:
         for dpi in DPIS:
@@ -210,22 +271,25 @@ def add_tests():
             name = f"test_second_monitor_{layout}_at_{percent(dpi)}_percent"
             test.__name__ = name
             setattr(FidelityTest, name, test)
+    for dpi in DPIS:
+        def test(self, dpi=dpi):
+            self.check_shell_at_scale(dpi)
+        name = f"test_tray_icon_menu_and_second_copy_at_{percent(dpi)}_percent"
+        test.__name__ = name
+        setattr(ShellAtScaleTest, name, test)
 
 
 add_tests()
 
 
 def prepare_prefix(build):
-    """The Wine 10 prefix of this build's fidelity runs, made once."""
+    """The Wine 10 prefix of this build's fidelity runs, prepared as every
+    prefix of the project is (scripts/lib/session.sh), with Wine 10."""
     prefix = build.parent / f"wine-prefix-fidelity-{build.name}"
     os.environ["TINTORA_WINEPREFIX"] = str(prefix)
-    if not (prefix / "system.reg").exists():
-        print(f"fidelity: creating the Wine 10 prefix {prefix}", file=sys.stderr)
-        env = {**os.environ, "WINEPREFIX": str(prefix), "WINEDEBUG": "-all",
-               "WINEDLLOVERRIDES": "mscoree,mshtml=", "DISPLAY": X_SERVER.display}
-        subprocess.run([harness.WINE, "wineboot", "-i"], env=env, check=True,
-                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, timeout=300)
-        subprocess.run([harness.WINESERVER, "-w"], env=env, check=True, timeout=60)
+    env = {**os.environ, "WINEPREFIX": str(prefix), "DISPLAY": X_SERVER.display}
+    subprocess.run(["bash", "-c", f"source {REPO_ROOT}/scripts/lib/session.sh && prepare_wine_prefix"],
+                   env=env, check=True, stdout=sys.stderr, timeout=600)
 
 
 def table_lines():
