@@ -52,8 +52,8 @@ TARGETS = {
 NOT_SHOWN = (
     "Wine 10 gives every monitor the same DPI: a scaled monitor beside an unscaled one "
     "(mixed DPI) is not shown.",
-    "Wine's virtual desktop holds one monitor: these runs use none, so Wine's taskbar and "
-    "notification area are not part of them.",
+    "Wine's virtual desktop holds one monitor: the two-monitor runs use none; the tray icon, its "
+    "menu and the second copy's box are shown in a virtual desktop on one monitor.",
 )
 
 X_SERVER = None
@@ -261,6 +261,7 @@ class ShellAtScaleTest(SecondCopyCase):
         d.screenshot("second-copy")  # what the user saw, for the record
         self.assertEqual(self.dismiss(second, box), 0)
         self.assertTrue(tintora.program.is_running())
+        TABLE.append(("desktop", percent(dpi), "primary", "tray", "icon, menu, box", "read right", "-", "-"))
 
 
 def add_tests():
