@@ -94,22 +94,28 @@ class DummyXServer:
 
     def start(self):
         self.log_dir.mkdir(parents=True, exist_ok=True)
-        # A number no X server uses: the socket folder is shared with the host.
-        number = next(n for n in range(120, 200) if not Path(f"/tmp/.X11-unix/X{n}").exists()
-                      and not Path(f"/tmp/.X{n}-lock").exists())
-        self.display = f":{number}"
         log = self.log_dir / "xorg.log"
-        self._process = subprocess.Popen(
-            ["Xorg", self.display, "-config", str(X_CONFIG), "-noreset", "-nolisten", "tcp",
-             "-novtswitch", "-sharevts", "-logfile", str(log)],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        self.env = {"DISPLAY": self.display, "PATH": "/usr/bin:/bin"}
+        # A number no X server uses. The socket folder is shared with the
+        # host and other roots, the lock files are not: when another server
+        # takes the number meanwhile, Xorg ends at once and the next is tried.
+        for number in range(120, 200):
+            if Path(f"/tmp/.X11-unix/X{number}").exists():
+                continue
+            self.display = f":{number}"
+            self.env = {"DISPLAY": self.display, "PATH": "/usr/bin:/bin"}
+            self._process = subprocess.Popen(
+                ["Xorg", self.display, "-config", str(X_CONFIG), "-noreset", "-nolisten", "tcp",
+                 "-novtswitch", "-sharevts", "-logfile", str(log)],
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
-        def answers():
-            if self._process.poll() is not None:
-                raise HarnessError(f"Xorg ended with code {self._process.returncode}; see {log}")
-            return _run(["xrandr"], env=self.env, check=False).returncode == 0
-        wait_until(answers, X_START_TIMEOUT, f"Xorg on {self.display}", interval=0.1)
+            def answers():
+                if self._process.poll() is not None:
+                    return "ended"
+                return _run(["xrandr"], env=self.env, check=False).returncode == 0
+            if wait_until(answers, X_START_TIMEOUT, f"Xorg on {self.display}", interval=0.1) is True:
+                break
+        else:
+            raise HarnessError(f"Xorg started on no display number; see {log}")
         # The second output offers no mode of its own until given one.
         _run(["xrandr", "--addmode", SECOND, "%dx%d" % SECOND_SIZE], env=self.env)
 
@@ -140,7 +146,6 @@ class ScaledWine:
     program's (logical) pixels and the screen's (physical) ones."""
 
     def _scale(self):
-        os.environ["DISPLAY"] = self.x_server.display
         self.x_server.set_layout(self.layout)
         _run([harness.WINE, "reg", "add", r"HKCU\Control Panel\Desktop", "/v", "LogPixels",
               "/t", "REG_DWORD", "/d", str(self.dpi), "/f"], env=self._env, timeout=60)
