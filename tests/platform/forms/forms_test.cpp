@@ -333,26 +333,34 @@ TEST_F(FormsTest, WhatAUserDoesWhileAnotherWindowLoadsIsHeldBackThenDeliveredInO
   EXPECT_EQ(Events().size(), expected.size()) << "each came once";
 }
 
-// Counts the SetWindowPos calls that put one window among the topmost.
-struct TopmostWrites {
+// Counts the messages that one window receives on this thread and that
+// Matches picks out, while it lives.
+template <bool (*Matches)(const CWPSTRUCT&)>
+struct SentMessageCount {
   static inline HWND window = nullptr;
   static inline int count = 0;
   static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
-    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && call->hwnd == window && call->message == WM_WINDOWPOSCHANGING &&
-        reinterpret_cast<const WINDOWPOS*>(call->lParam)->hwndInsertAfter == HWND_TOPMOST) {
-      ++count;
-    }
+    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
+    if (code == HC_ACTION && sent->hwnd == window && Matches(*sent)) ++count;
     return CallNextHookEx(nullptr, code, wparam, lparam);
   }
-  explicit TopmostWrites(HWND watched) {
-    window = watched;
+  explicit SentMessageCount(HWND of) {
+    window = of;
     count = 0;
     hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
   }
-  ~TopmostWrites() { UnhookWindowsHookEx(hook_); }
+  ~SentMessageCount() { UnhookWindowsHookEx(hook_); }
+  SentMessageCount(const SentMessageCount&) = delete;
+  SentMessageCount& operator=(const SentMessageCount&) = delete;
   HHOOK hook_;
 };
+
+// A SetWindowPos that puts the window among the topmost.
+bool IsTopmostWrite(const CWPSTRUCT& sent) {
+  return sent.message == WM_WINDOWPOSCHANGING &&
+         reinterpret_cast<const WINDOWPOS*>(sent.lParam)->hwndInsertAfter == HWND_TOPMOST;
+}
+using TopmostWrites = SentMessageCount<IsTopmostWrite>;
 
 TEST_F(FormsTest, AWindowAlwaysOnTopStaysSoWhenItsOwnerStopsBeing) {
   // Windows makes a window's owned windows non-topmost with it; the layer
@@ -502,25 +510,8 @@ TEST_F(FormsTest, TransparentLabelLeavesNoTraceOfALongerText) {
   }
 }
 
-// Counts the WM_NCPAINT messages that one window receives on this thread.
-struct FramePaints {
-  static inline HWND window = nullptr;
-  static inline int count = 0;
-  static LRESULT CALLBACK Hook(int code, WPARAM wparam, LPARAM lparam) {
-    const auto* sent = reinterpret_cast<const CWPSTRUCT*>(lparam);
-    if (code == HC_ACTION && sent->hwnd == window && sent->message == WM_NCPAINT) ++count;
-    return CallNextHookEx(nullptr, code, wparam, lparam);
-  }
-
-  explicit FramePaints(HWND of) {
-    window = of;
-    count = 0;
-    hook_ = SetWindowsHookExW(WH_CALLWNDPROC, &Hook, nullptr, GetCurrentThreadId());
-  }
-  ~FramePaints() { UnhookWindowsHookEx(hook_); }
-
-  HHOOK hook_;
-};
+bool IsFramePaint(const CWPSTRUCT& sent) { return sent.message == WM_NCPAINT; }
+using FramePaints = SentMessageCount<IsFramePaint>;
 
 // Only what lies behind the label is repainted: a frame repaint of the
 // top-level window would redraw its caption for nothing, and under Wine it
