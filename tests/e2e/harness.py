@@ -494,8 +494,8 @@ class WineDesktop:
         for the Unix standard error of those processes, where Wine writes
         its own debug output.
         """
-        command = [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}",
-                   to_windows_path(exe) if isinstance(exe, Path) else exe, *map(str, args)]
+        command = self._start_command(to_windows_path(exe) if isinstance(exe, Path) else exe,
+                                      *map(str, args))
         log = open(wine_log, "wb") if wine_log else subprocess.DEVNULL
         try:
             popen = subprocess.Popen(command, env={**self._env, **(env or {})},
@@ -505,6 +505,10 @@ class WineDesktop:
                 log.close()  # the child has its own copy
         self._popens.append(popen)
         return popen
+
+    def _start_command(self, program, *args):
+        """The command that starts a Windows program in this desktop."""
+        return [WINE, "explorer", f"/desktop={self.name},{self.width}x{self.height}", program, *args]
 
     def launch(self, exe, *args, name=None, stdout=None, stderr=None, env=None, wine_log=None):
         """Starts a program in the desktop through the launch helper; returns a Program.

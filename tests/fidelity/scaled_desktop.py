@@ -141,9 +141,20 @@ class DummyXServer:
 
 
 class ScaledWine:
-    """What a desktop at a scale does, whatever its kind: `dpi` (96 =
-    100 %) set in the prefix before Wine starts, and conversions between the
-    program's (logical) pixels and the screen's (physical) ones."""
+    """What a desktop at a scale does, whatever its kind: the monitors laid
+    out and `dpi` (96 = 100 %) set in the prefix before Wine starts, on the
+    dummy X server, and conversions between the program's (logical) pixels
+    and the screen's (physical) ones."""
+
+    def __init__(self, test_name, x_server, layout, dpi, **desktop):
+        super().__init__(test_name, **desktop)
+        self.x_server = x_server
+        self.layout = layout
+        self.dpi = dpi
+
+    def start(self):
+        os.environ["DISPLAY"] = self.x_server.display
+        super().start()
 
     def _scale(self):
         self.x_server.set_layout(self.layout)
@@ -175,16 +186,6 @@ class ScaledWine:
 class ScaledDesktop(ScaledWine, harness.WineDesktop):
     """Wine 10 on the dummy X server's monitors, without a virtual desktop."""
 
-    def __init__(self, test_name, x_server, layout, dpi):
-        super().__init__(test_name)
-        self.x_server = x_server
-        self.layout = layout
-        self.dpi = dpi
-
-    def start(self):
-        os.environ["DISPLAY"] = self.x_server.display
-        super().start()
-
     def _start_desktop_window(self):
         # No virtual desktop: each Windows window has an X window of its own.
         self._scale()
@@ -193,18 +194,8 @@ class ScaledDesktop(ScaledWine, harness.WineDesktop):
     def _x_window_origin(self, window):
         return self.layout.x_origin
 
-    def start_in_desktop(self, exe, *args, env=None, wine_log=None):
-        command = [harness.WINE, harness.to_windows_path(exe) if isinstance(exe, Path) else exe,
-                   *map(str, args)]
-        log = open(wine_log, "wb") if wine_log else subprocess.DEVNULL
-        try:
-            popen = subprocess.Popen(command, env={**self._env, **(env or {})},
-                                     stdout=subprocess.DEVNULL, stderr=log)
-        finally:
-            if wine_log:
-                log.close()
-        self._popens.append(popen)
-        return popen
+    def _start_command(self, program, *args):
+        return [harness.WINE, program, *args]
 
     def focus_keyboard(self):
         # Without a desktop window the foreground window is the only target.
@@ -245,15 +236,8 @@ class ScaledVirtualDesktop(ScaledWine, harness.WineDesktop):
     coordinates, as the DPI-unaware probe reports them; pointer positions
     and pixels are scaled to the screen's."""
 
-    def __init__(self, test_name, x_server, dpi, locale="zh_CN.UTF-8"):
-        super().__init__(test_name, locale=locale)
-        self.x_server = x_server
-        self.layout = SINGLE
-        self.dpi = dpi
-
-    def start(self):
-        os.environ["DISPLAY"] = self.x_server.display
-        super().start()
+    def __init__(self, test_name, x_server, dpi):
+        super().__init__(test_name, x_server, SINGLE, dpi)
 
     def _start_desktop_window(self):
         self._scale()

@@ -64,27 +64,32 @@ def percent(dpi):
     return dpi * 100 // 96
 
 
-class FidelityTest(DesktopTestCase):
-    """One desktop per test: a layout at one scale."""
+class DesktopPerTest:
+    """Each test opens a desktop of its own (a layout or a scale), instead
+    of one desktop for the class."""
 
     @classmethod
     def setUpClass(cls):
-        pass  # each test makes its own desktop
+        pass
 
     @classmethod
     def tearDownClass(cls):
         pass
 
-    def open_desktop(self, layout, dpi):
-        self.desktop = ScaledDesktop(f"fidelity.{layout}-{percent(dpi)}", X_SERVER, LAYOUTS[layout], dpi)
+    def open_desktop(self, desktop):
+        self.desktop = desktop
         try:
-            self.desktop.start()
+            desktop.start()
         except BaseException:
-            self.desktop.save_failure_artifacts("start")
-            self.desktop.stop()
+            desktop.save_failure_artifacts("start")
+            desktop.stop()
             raise
-        self.addCleanup(self.desktop.stop)
-        return self.desktop
+        self.addCleanup(desktop.stop)
+        return desktop
+
+
+class FidelityTest(DesktopPerTest, DesktopTestCase):
+    """A layout of two monitors at one scale, per test."""
 
     def show_board(self, layout):
         """Starts the pixel board and checks it against the X screen itself."""
@@ -186,7 +191,8 @@ class FidelityTest(DesktopTestCase):
                 found[1] = (last["at"][0] - target[0], last["at"][1] - target[1])
 
     def check_layout_at_scale(self, layout, dpi):
-        d = self.open_desktop(layout, dpi)
+        d = self.open_desktop(
+            ScaledDesktop(f"fidelity.{layout}-{percent(dpi)}", X_SERVER, LAYOUTS[layout], dpi))
         self.show_board(layout)
         tintora = MainWindow.start(self)
         window = self.check_main_window(tintora)
@@ -208,18 +214,10 @@ class FidelityTest(DesktopTestCase):
         wait_until(lambda: self.preview(tintora) is None, message="the preview to go with quick mode")
 
 
-class ShellAtScaleTest(SecondCopyCase):
+class ShellAtScaleTest(DesktopPerTest, SecondCopyCase):
     """In Wine 10's virtual desktop at each scale: the tray icon appears
     with its tip, its menu reads right, and a second copy's box too, all
     drawn with glyphs."""
-
-    @classmethod
-    def setUpClass(cls):
-        pass  # each test makes its own desktop
-
-    @classmethod
-    def tearDownClass(cls):
-        pass
 
     def assert_drawn_with_glyphs(self, rect, characters, message):
         rows = self.desktop.rect_pixels(rect["left"], rect["top"], rect["width"], rect["height"])
@@ -230,14 +228,7 @@ class ShellAtScaleTest(SecondCopyCase):
                            f"{message}: every character is the same hollow box")
 
     def check_shell_at_scale(self, dpi):
-        d = self.desktop = ScaledVirtualDesktop(f"fidelity.shell-{percent(dpi)}", X_SERVER, dpi)
-        try:
-            d.start()
-        except BaseException:
-            d.save_failure_artifacts("start")
-            d.stop()
-            raise
-        self.addCleanup(d.stop)
+        d = self.open_desktop(ScaledVirtualDesktop(f"fidelity.shell-{percent(dpi)}", X_SERVER, dpi))
         # The scale took: the program sees the screen in its own, fewer pixels.
         self.assertEqual(d.metrics()["screen_width"], d.to_logical(PRIMARY_SIZE[0]))
         tintora = MainWindow.start(self)
