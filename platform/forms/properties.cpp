@@ -109,10 +109,11 @@ void SetProperty(const Form& window, AlwaysOnTopProperty, bool on_top) {
   constexpr UINT kFlags = SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE;
   SetWindowPos(state.hwnd, on_top ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0, kFlags);
   if (on_top) return;
-  // Windows makes the windows this one owns non-topmost with it; every form
-  // that is always on top is made so again, owned or not.
+  // Windows makes the windows this one owns non-topmost with it: those of
+  // them that are always on top are made so again. No other window changed.
   for (WindowState* other : LoadedWindows()) {
-    if (other == &state || !other->form->window.always_on_top) continue;
+    if (!other->form->window.always_on_top || GetWindow(other->hwnd, GW_OWNER) != state.hwnd)
+      continue;
     SetWindowPos(other->hwnd, HWND_TOPMOST, 0, 0, 0, 0, kFlags);
   }
 }

@@ -362,20 +362,27 @@ bool IsTopmostWrite(const CWPSTRUCT& sent) {
 }
 using TopmostWrites = SentMessageCount<IsTopmostWrite>;
 
-TEST_F(FormsTest, AWindowAlwaysOnTopStaysSoWhenItsOwnerStopsBeing) {
+TEST_F(FormsTest, AWindowAlwaysOnTopStaysSoWhenItsOwnerStopsBeingAndNoOtherIsTouched) {
   // Windows makes a window's owned windows non-topmost with it; the layer
-  // makes them topmost again. Wine keeps them topmost anyway, so the test
-  // watches for the layer's own SetWindowPos to HWND_TOPMOST.
-  SetProperty(TestForm, AlwaysOnTop, true);
-  ASSERT_TRUE(LoadWindow(OtherForm, &TestForm));
-  const HWND owned = GetWindowHandle(OtherForm);
-  {
-    const TopmostWrites writes(owned);
-    SetProperty(TestForm, AlwaysOnTop, false);
-    EXPECT_EQ(TopmostWrites::count, 1);
+  // makes them topmost again, and leaves every other window where it is.
+  // Wine keeps owned windows topmost anyway, so the test watches for the
+  // layer's own SetWindowPos to HWND_TOPMOST.
+  struct Case {
+    const Form* owner;
+    int topmost_writes;
+  };
+  for (const Case c : {Case{nullptr, 0}, Case{&TestForm, 1}}) {
+    SCOPED_TRACE(c.owner ? "owned" : "not owned");
+    SetProperty(TestForm, AlwaysOnTop, true);
+    ASSERT_TRUE(LoadWindow(OtherForm, c.owner));
+    {
+      const TopmostWrites writes(GetWindowHandle(OtherForm));
+      SetProperty(TestForm, AlwaysOnTop, false);
+      EXPECT_EQ(TopmostWrites::count, c.topmost_writes);
+    }
+    EXPECT_FALSE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
+    EnsureUnloaded(OtherForm);
   }
-  EXPECT_TRUE(GetWindowLongW(owned, GWL_EXSTYLE) & WS_EX_TOPMOST);
-  EXPECT_FALSE(GetWindowLongW(hwnd_, GWL_EXSTYLE) & WS_EX_TOPMOST);
 }
 
 // Fails the creation of a window after WM_NCCREATE, as a WM_CREATE answered
