@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "platform/win/fatal_end.h"
 #include "platform/win/private_messages.h"
 #include "platform/win/system_function.h"
 
@@ -26,6 +27,23 @@ std::size_t KeptTipLength(TextView tip) {
   return kept;
 }
 
+// The icon shown now, which a fatal end removes: the program shows one.
+struct ShownIcon {
+  ShellNotifyIconFunction notify = nullptr;
+  HWND window = nullptr;
+};
+ShownIcon g_shown;
+
+void RemoveShownIcon() {
+  // From the stack alone: the memory may be what ran out.
+  NOTIFYICONDATAA data;
+  std::memset(&data, 0, sizeof data);
+  data.cbSize = NOTIFYICONDATAA_V1_SIZE;
+  data.hWnd = g_shown.window;
+  data.uID = kTrayIconId;
+  (void)g_shown.notify(NIM_DELETE, &data);  // the process ends whatever the shell says
+}
+
 }  // namespace
 
 void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
@@ -36,6 +54,13 @@ void TrayIcon::Set(HWND window, Icon new_icon, TextView tip) {
   } else if (new_icon) {
     AllowTaskbarCreated(window);
     Notify(NIM_ADD, window, new_icon.Get());
+  }
+  if (new_icon) {
+    g_shown = ShownIcon{notify_, window};
+    SetLastStepBeforeFatalEnd(RemoveShownIcon);
+  } else if (g_shown.window == window) {
+    g_shown = ShownIcon{};
+    SetLastStepBeforeFatalEnd(nullptr);
   }
   // Only now, with the shell showing the new icon or none, may the old go.
   icon_ = std::move(new_icon);
