@@ -1,7 +1,5 @@
 // Quick mode: on and off by F3 or by 按钮7 (and its menu item). Its state is
 // 按钮7's caption.
-#include <cstddef>
-
 #include "app/app_handlers.h"
 #include "app/program_state.h"
 #include "platform/desktop/hotkey.h"
@@ -41,38 +39,7 @@ void ClosePreview() {
   if (forms::IsWindowCreated(PreviewWindow)) forms::UnloadWindow(PreviewWindow);
 }
 
-enum class TogglePath : unsigned char { kHotkey, kButton };
-
-void RunToggle(TogglePath path);
-
-// Toggles asked for while one runs. Its LoadWindow runs other handlers
-// (rules 1 and 2 of platform/forms/reentry.h): an F3 auto-repeat or a second
-// click would start a second toggle inside the first, before it has written
-// the caption, and both would turn quick mode on. Such a press waits here and
-// runs, in order, as soon as the toggle in progress has ended; each press
-// toggles once.
-constexpr std::size_t kMaxWaitingToggles = 64;
-struct ToggleQueue {
-  bool running = false;
-  std::size_t count = 0;
-  TogglePath waiting[kMaxWaitingToggles] = {};
-};
-ToggleQueue g_toggles;
-
-void Toggle(TogglePath path) {
-  if (g_toggles.running) {
-    // Past the bound (a key held through a load of seconds) a press is
-    // dropped, as the keyboard drops repeats nobody reads.
-    if (g_toggles.count < kMaxWaitingToggles) g_toggles.waiting[g_toggles.count++] = path;
-    return;
-  }
-  g_toggles.running = true;
-  RunToggle(path);
-  // The count is read at every step: a waiting toggle's own load may queue more.
-  for (std::size_t next = 0; next < g_toggles.count; ++next) RunToggle(g_toggles.waiting[next]);
-  g_toggles.count = 0;
-  g_toggles.running = false;
-}
+enum class TogglePath : int { kHotkey, kButton };
 
 void ToggleByHotkey() {
   if (!QuickModeIsOn()) {
@@ -105,13 +72,19 @@ void ToggleByButton() {
   }
 }
 
-void RunToggle(TogglePath path) {
-  if (path == TogglePath::kHotkey) {
+void RunToggle(int path) {
+  if (static_cast<TogglePath>(path) == TogglePath::kHotkey) {
     ToggleByHotkey();
   } else {
     ToggleByButton();
   }
 }
+
+// A toggle's LoadWindow first runs the handlers of the messages waiting: an
+// F3 auto-repeat or a second click would start a second toggle inside the
+// first, before it has written the caption, and both would turn quick mode
+// on. Run in turn, each press toggles once.
+void Toggle(TogglePath path) { forms::RunInTurn(RunToggle, static_cast<int>(path)); }
 
 }  // namespace
 

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/event_suppression.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_pump.h"
-#include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/pictures/icons.h"
 #include "platform/shell/popup_menu.h"

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "platform/forms/reentry.h"
+#include "platform/forms/event_suppression.h"
 
 namespace tintora::forms {
 

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/event_suppression.h"
 #include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/forms/window_state.h"
@@ -107,12 +108,6 @@ void OnNcDestroy(WindowState& state) {
   if (LoadedWindows().empty()) PostQuitMessage(0);
 }
 
-// What a user does to a window, as opposed to what the layer's own calls
-// cause: what a load in progress holds back.
-bool IsUserAction(UINT message) {
-  return message == WM_CLOSE || message == WM_COMMAND || message == kTrayNotifyMessage;
-}
-
 }  // namespace
 
 LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -124,8 +119,7 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   WindowState* state = FindWindowState(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wparam, lparam);
-  if (IsUserAction(message) && HoldUserAction(*state->form, hwnd, message, wparam, lparam))
-    return 0;
+  if (HoldIfUserAction(*state->form, hwnd, message, wparam, lparam)) return 0;
 
   switch (message) {
     case WM_CLOSE:

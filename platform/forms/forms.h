@@ -71,6 +71,12 @@ void SetTrayIcon(const Form& window, ByteSpan icon_file = {}, TextView tip = Tex
 // Shows the sub-items of a top-level menu item of the window at the pointer.
 void PopupTrayMenu(const Form& window, const char* menu_item);
 
+// Runs action(argument) now, or, when asked from inside an action that it
+// runs (a load's waiting messages run other handlers inside the caller's),
+// right after that one, in the order asked: each runs to its end before the
+// next begins.
+void RunInTurn(void (*action)(int), int argument);
+
 // Loads the start-up window and runs the message loop while any window of
 // the program exists. Returns the loop's exit code.
 int RunProgram(const Form& startup_window);

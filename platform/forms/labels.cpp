@@ -15,8 +15,7 @@ LRESULT OnFeedback(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   WindowState* state = RootStateOf(hwnd);
   ControlState* control = state ? state->FindControl(hwnd) : nullptr;
   if (!control) return 0;
-  // A hotkey's notification is a user's action (see reentry.h).
-  if (HoldUserAction(*state->form, hwnd, kLabelFeedbackMessage, wparam, lparam)) return 0;
+  if (HoldIfUserAction(*state->form, hwnd, kLabelFeedbackMessage, wparam, lparam)) return 0;
   Event feedback(*state->form, control->description->name, EventKind::FeedbackEvent);
   feedback.SetArg(0, static_cast<std::int32_t>(wparam));
   feedback.SetArg(1, static_cast<std::int32_t>(lparam));

@@ -1,6 +1,7 @@
 // LoadWindow: creates a form's window and controls, raises WindowCreated
 // and shows the window.
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/event_suppression.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/reentry.h"
 #include "platform/forms/timers.h"
@@ -247,7 +248,7 @@ bool LoadWindow(const Form& form, const Form* owner) {
   if (!owner_hwnd && !form.window.show_in_taskbar) owner_hwnd = HiddenOwnerWindow();
 
   const bool made = CreateQuietly(form, owner_hwnd) && RaiseCreatedAndShow(form);
-  DeliverHeldActions();
+  ScheduleHeldActions();
   return made;
 }
 

@@ -1,5 +1,6 @@
 // Picture boxes: filled with their BackColor, showing their Picture centred.
 #include "platform/forms/event_dispatch.h"
+#include "platform/forms/reentry.h"
 #include "platform/forms/window_classes.h"
 #include "platform/pictures/picture.h"
 #include "platform/win/gdi.h"
@@ -20,10 +21,12 @@ void OnPaint(HWND hwnd) {
   InvalidateTransparentChildren(hwnd, paint.Dirty());
 }
 
-void OnCaptureChanged(HWND hwnd) {
+void OnCaptureChanged(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   WindowState* state = RootStateOf(hwnd);
   ControlState* control = state ? state->FindControl(hwnd) : nullptr;
   if (!control) return;
+  // Lost while another window loads, the capture still ends the drag after.
+  if (HoldIfUserAction(*state->form, hwnd, WM_CAPTURECHANGED, wparam, lparam)) return;
   Event lost(*state->form, control->description->name, EventKind::CaptureLost);
   RaiseEvent(lost);
 }
@@ -38,7 +41,7 @@ LRESULT CALLBACK PictureBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
     case WM_ERASEBKGND:
       return 1;  // the paint fills the whole client area itself
     case WM_CAPTURECHANGED:
-      OnCaptureChanged(hwnd);
+      OnCaptureChanged(hwnd, wparam, lparam);
       return 0;
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);

@@ -48,7 +48,7 @@ void RegisterWindowClasses() {
   RegisterLayerClass(kLabelClass, LabelProc, nullptr, 0, false);
   RegisterLayerClass(kTransparentLabelClass, TransparentLabelProc, nullptr, 0, false);
   RegisterLayerClass(kTimerClass, TimerWindowProc, nullptr, 0, false);
-  RegisterLayerClass(kHiddenOwnerClass, DefWindowProcW, nullptr, 0, false);
+  RegisterLayerClass(kHiddenOwnerClass, HiddenWindowProc, nullptr, 0, false);
 }
 
 WindowState* RootStateOf(HWND hwnd) { return FindWindowState(GetAncestor(hwnd, GA_ROOT)); }

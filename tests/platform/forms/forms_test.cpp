@@ -299,35 +299,47 @@ struct OnFirstCreation {
   HHOOK hook_;
 };
 
-TEST_F(FormsTest, WhatAUserDoesWhileAnotherWindowLoadsIsHeldBackThenDeliveredInOrder) {
+TEST_F(FormsTest, WhatAUserDoesWhileAnotherWindowLoadsComesInOrderOnceTheLoaderHasReturned) {
   g_close_answer = 0;  // the form refuses every close, as the main window does
   const HWND first = hwnd_;
   const HWND button = GetWindowHandle(TestForm, "button");
   const HWND label = GetWindowHandle(TestForm, "label");
+  const HWND box = GetWindowHandle(TestForm, "box");
   {
-    // Posted while the other window is created, when no handler may run:
-    // a click, a menu command, a tray click, a hotkey's notice and a close.
+    // While the other window is created, when no handler may run: the
+    // capture lost mid-drag; then a click, a menu command, a tray click, a
+    // hotkey's notice and a close; then a press and a release on the box
+    // (posted, they stand in for input, which the queue hands out after
+    // posted messages).
     OnFirstCreation post([=](HWND) {
+      SendMessageW(box, WM_CAPTURECHANGED, 0, 0);
       PostMessageW(first, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
                    reinterpret_cast<LPARAM>(button));
       PostMessageW(first, WM_COMMAND, 20002, 0);
       PostMessageW(first, kTrayNotifyMessage, 100, WM_LBUTTONUP);
       PostMessageW(label, kLabelFeedbackMessage, 33001, 0);
       PostMessageW(first, WM_CLOSE, 0, 0);
+      PostMessageW(box, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 6));
+      PostMessageW(box, WM_LBUTTONUP, 0, MAKELPARAM(5, 6));
     });
     ASSERT_TRUE(LoadWindow(OtherForm));
   }
-  // Delivered before LoadWindow returned: nothing was pumped since.
+  // The handler that loaded runs on to its end before any of them.
+  ASSERT_EQ(Events().size(), 2u);
+  EXPECT_EQ(Events()[1].kind, EventKind::WindowCreated);
+  EXPECT_EQ(Events()[1].window, &OtherForm) << "the other form's own created event";
+  const std::vector<EventKind> expected = {EventKind::WindowCreated,  EventKind::WindowCreated,
+                                           EventKind::LeftButtonDown, EventKind::LeftButtonUp,
+                                           EventKind::CaptureLost,    EventKind::Click,
+                                           EventKind::MenuItemChosen, EventKind::TrayIconEvent,
+                                           EventKind::FeedbackEvent,  EventKind::CloseRequest};
+  EXPECT_TRUE(PumpUntil([&] { return Events().size() >= expected.size(); }));
   std::vector<EventKind> kinds;
   for (const Recorded& r : Events()) kinds.push_back(r.kind);
-  const std::vector<EventKind> expected = {EventKind::WindowCreated, EventKind::WindowCreated,
-                                           EventKind::Click,         EventKind::MenuItemChosen,
-                                           EventKind::TrayIconEvent, EventKind::FeedbackEvent,
-                                           EventKind::CloseRequest};
   EXPECT_EQ(kinds, expected);
-  EXPECT_EQ(Events()[1].control, "") << "the other form's own created event comes first";
-  EXPECT_EQ(Events()[4].args[0], 1);
-  EXPECT_EQ(Events()[5].args[0], 33001);
+  ASSERT_GE(Events().size(), expected.size());
+  EXPECT_EQ(Events()[7].args[0], 1) << "the tray click's code";
+  EXPECT_EQ(Events()[8].args[0], 33001) << "the hotkey's identifier";
   EXPECT_TRUE(IsWindow(hwnd_)) << "the close was answered by the handler, which refused it";
   PumpFor(50);
   EXPECT_EQ(Events().size(), expected.size()) << "each came once";

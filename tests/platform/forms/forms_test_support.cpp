@@ -10,6 +10,7 @@ namespace {
 
 void Record(Event& event) {
   Recorded r{event.Kind(),
+             &event.Window(),
              event.Control() ? event.Control() : "",
              {event.Arg(0), event.Arg(1), event.Arg(2)},
              std::chrono::steady_clock::now()};
@@ -70,6 +71,8 @@ const EventBinding kBindings[] = {
     {"check", EventKind::Click, Record},
     {"label", EventKind::FeedbackEvent, OnFeedback},
     {"box", EventKind::LeftButtonDown, Record},
+    {"box", EventKind::LeftButtonUp, Record},
+    {"box", EventKind::CaptureLost, Record},
     {"second", EventKind::MenuItemChosen, Record},
 };
 

@@ -15,6 +15,7 @@ namespace tintora::forms::testing {
 
 struct Recorded {
   EventKind kind;
+  const Form* window;
   std::string control;  // empty for the window
   std::int32_t args[3];
   std::chrono::steady_clock::time_point at;
