@@ -94,8 +94,10 @@ int RegisterQuickModeHotkey() {
 }
 
 void OnHotkeyFeedback(forms::Event& event) {
-  // A press queued under an identifier since replaced carries the old one.
-  if (event.Arg(0) != HotkeyId()) return;
+  // A press queued under an identifier since replaced carries the old one,
+  // and is ignored; one that came while the preview was being created was
+  // current then, and counts.
+  if (event.Arg(0) != HotkeyId() && !event.HeldBack()) return;
   Toggle(TogglePath::kHotkey);
 }
 

@@ -9,4 +9,17 @@ namespace tintora::forms {
 // are not suppressed; the event then carries what the handler returned.
 void RaiseEvent(Event& event);
 
+// While it lives, the next event raised is marked held back: the re-entry
+// module delivers, through the window's procedure, an action it held.
+class HeldBackDelivery {
+ public:
+  HeldBackDelivery();
+  ~HeldBackDelivery();
+  HeldBackDelivery(const HeldBackDelivery&) = delete;
+  HeldBackDelivery& operator=(const HeldBackDelivery&) = delete;
+
+ private:
+  const bool outer_;
+};
+
 }  // namespace tintora::forms

@@ -61,6 +61,12 @@ class Event {
   // A returned false: the only answer that refuses a close or swallows a click.
   bool ReturnedFalse() const { return has_result_ && result_ == 0; }
 
+  // True when the action behind the event came while a window was being
+  // created and was held back until the load was over: it is judged as of
+  // when it came (a hotkey's identifier replaced since was current then).
+  bool HeldBack() const { return held_back_; }
+  void MarkHeldBack() { held_back_ = true; }
+
  private:
   const Form& window_;
   const char* control_;
@@ -68,6 +74,7 @@ class Event {
   std::int32_t args_[5] = {};
   bool has_result_ = false;
   std::int32_t result_ = 0;
+  bool held_back_ = false;
 };
 
 using Handler = void (*)(Event& event);

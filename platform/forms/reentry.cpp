@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <deque>
 
+#include "platform/forms/event_dispatch.h"
 #include "platform/forms/event_suppression.h"
 #include "platform/forms/forms.h"
 #include "platform/forms/message_pump.h"
@@ -81,6 +82,7 @@ void DeliverHeldActions() {
   while (!g_held.actions.empty() && !InnermostCreation()) {
     const HeldAction action = g_held.actions.front();
     g_held.actions.pop_front();
+    const HeldBackDelivery delivery;
     // Its answer went to the sender long ago; a window gone since takes none.
     (void)SendMessageW(action.hwnd, action.message, action.wparam, action.lparam);
   }
