@@ -2,15 +2,16 @@
 item "屏幕取色", the floating preview window, the hotkey's identifiers, F3
 taken by another program, and quick mode meeting a drag."""
 
+import contextlib
 import sys
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
 import harness  # noqa: E402
 from harness import DesktopTestCase, to_windows_path, wait_until  # noqa: E402
-from tintora_ui import (FIRST_HOTKEY_ID, HINT, QUICK_BUTTON, QUICK_ON, SWATCH, TIPS, WS_BORDER,  # noqa: E402
+from tintora_ui import (BLANK_GREY, FIRST_HOTKEY_ID, HINT, PICK_BOX, QUICK_BUTTON, QUICK_ON, SWATCH, TIPS, WS_BORDER,  # noqa: E402
                         WS_DLGFRAME, WS_POPUP, WS_THICKFRAME, WM_CLOSE, Patch, Tintora, centre,
-                        SETTLE, hex_text, show_patches, texts_of)
+                        hex_text, show_patches, texts_of)
 
 WM_HOTKEY = 0x0312
 WM_LBUTTONDBLCLK = 0x0203
@@ -361,66 +362,120 @@ class ActionsDuringLoadTest(DesktopTestCase):
     """What a user does while the preview is being created, when no handler
     may run: a close of the main window (its close box, Alt+F4), an F3
     press, a click of 按钮7 or of a copy button, a double click on the tray
-    icon. Each waits and takes effect once the load is over. A hook of the
-    probe posts it at that moment, which no hand can aim at, as Windows
-    would post it."""
+    icon, a press or a release on the eyedropper. Each waits and takes effect
+    once the load is over. A hook of the probe makes it at that moment, which
+    no hand can aim at: it posts the message as Windows would, or presses or
+    releases the real button."""
 
     def setUp(self):
         show_patches(self, [RED])
 
-    def turn_on(self, t, path):
-        if path == "F3":
-            self.desktop.key("F3")
-        else:
-            t.click_quick_button()
+    @contextlib.contextmanager
+    def red_fields(self):
+        """Tintora, its fields holding red (which every later sample of red
+        reads too); ended when the block is over, however it ends."""
+        d = self.desktop
+        t = Tintora.start(self)
+        try:
+            t.point_at(*RED.centre)
+            d.key("F3")
+            t.wait_quick_mode(True)
+            t.wait_fields(RED.rgb)
+            d.key("F3")
+            t.wait_quick_mode(False)
+            yield t
+        finally:
+            d.release()
+            if t.program.is_running():
+                t.program.kill()
+            t.program.wait_exit()
 
-    def test_each_action_is_held_back_and_then_takes_effect_on_either_path(self):
+    def turn_on(self, t, path, *orders):
+        """Quick mode on by F3, or by a click of 按钮7 that leaves the pointer
+        where it is, with the probe's orders carried out during the load."""
+        d = self.desktop
+        hook = d.probe("on-preview", t.hwnd, *orders)["hook"]
+        try:
+            if path == "F3":
+                d.key("F3")
+            else:
+                d.probe("post", *t.click_message(t.control(QUICK_BUTTON)))
+            t.wait_quick_mode(True)
+        finally:
+            d.probe("unhook", hook)
+
+    def assert_f3_toggles(self, t):
+        """Consistent afterwards: F3 is registered once and toggles."""
+        on = t.quick_caption() == QUICK_ON
+        t.assert_quick_mode_stays(self, on)
+        self.desktop.key("F3")
+        t.wait_quick_mode(not on)
+
+    def test_each_action_is_held_back_and_then_takes_effect(self):
+        d = self.desktop
+        for action in ("close", "F3", "按钮7", "copy Hex", "tray double click"):
+            with self.subTest(action=action), self.red_fields() as t:
+                d.set_clipboard_text(b"marker")
+                icon = d.find_tray_icon("Tintora") if action == "close" else None
+                posts = {
+                    "close": (t.hwnd, WM_CLOSE, 0, 0),
+                    # F3's identifier while the preview is created: the
+                    # start-up one and two more toggles on.
+                    "F3": (t.hwnd, WM_HOTKEY, FIRST_HOTKEY_ID + 2, 0x720000),
+                    "按钮7": t.click_message(t.control(QUICK_BUTTON)),
+                    "copy Hex": t.click_message(t.copy_button("Hex")),
+                    "tray double click": (t.hwnd, TRAY_NOTIFY, 100, WM_LBUTTONDBLCLK),
+                }
+                hook = d.probe("on-preview", t.hwnd, "post", *posts[action])["hook"]
+                try:
+                    d.key("F3")
+                    if action in ("close", "tray double click"):
+                        t.wait_visible(False)
+                        t.wait_quick_mode(True)
+                    elif action == "copy Hex":
+                        d.wait_clipboard_text(b"#FF00")
+                        t.wait_quick_mode(True)
+                    else:
+                        t.wait_quick_mode(False, message="the press held back to turn quick mode off")
+                finally:
+                    d.probe("unhook", hook)
+                self.assert_f3_toggles(t)
+                if icon:
+                    self.assertEqual(d.find_tray_icon("Tintora"), icon, "the hidden window keeps its icon")
+
+    def test_a_press_on_the_eyedropper_starts_a_drag_on_either_path(self):
         d = self.desktop
         for path in ("F3", "button"):
-            for action in ("close", "F3", "按钮7", "copy Hex", "tray double click"):
-                with self.subTest(path=path, action=action):
-                    t = Tintora.start(self)
-                    t.point_at(*RED.centre)
-                    # The fields hold red, which every later sample reads too.
-                    d.key("F3")
-                    t.wait_quick_mode(True)
-                    t.wait_fields(RED.rgb)
-                    d.key("F3")
-                    t.wait_quick_mode(False)
-                    d.set_clipboard_text(b"marker")
-                    icon = d.find_tray_icon("Tintora") if action == "close" else None
-                    copy = t.copy_button("Hex")
-                    posts = {
-                        "close": (t.hwnd, WM_CLOSE, 0, 0),
-                        # F3's identifier until the load's toggle registers
-                        # it anew: the start-up one and two more toggles on.
-                        "F3": (t.hwnd, WM_HOTKEY, FIRST_HOTKEY_ID + 2, 0x720000),
-                        "按钮7": t.click_message(t.control(QUICK_BUTTON)),
-                        "copy Hex": t.click_message(copy),
-                        "tray double click": (t.hwnd, TRAY_NOTIFY, 100, WM_LBUTTONDBLCLK),
-                    }
-                    hook = d.probe("on-preview", t.hwnd, "post", *posts[action])["hook"]
-                    try:
-                        self.turn_on(t, path)
-                        if action in ("close", "tray double click"):
-                            t.wait_visible(False)
-                            t.wait_quick_mode(True)
-                        elif action == "copy Hex":
-                            d.wait_clipboard_text(b"#FF00")
-                            t.wait_quick_mode(True)
-                        else:
-                            t.wait_quick_mode(False, message="the press held back to turn quick mode off")
-                    finally:
-                        d.probe("unhook", hook)
-                    # Consistent afterwards: F3 is registered once and toggles.
-                    on = t.quick_caption() == QUICK_ON
-                    t.assert_quick_mode_stays(self, on)
-                    d.key("F3")
-                    t.wait_quick_mode(not on)
-                    if icon:
-                        self.assertEqual(d.find_tray_icon("Tintora"), icon, "the hidden window keeps its icon")
-                    t.program.kill()
-                    t.program.wait_exit()
+            with self.subTest(path=path), self.red_fields() as t:
+                t.set_auto_copy(True)
+                t.point_at(*t.pick_box_centre())
+                self.turn_on(t, path, "button-down")
+                wait_until(t.pick_box_is_blank, message="the press held back to start a drag")
+                self.assertEqual(d.gui_thread(t.hwnd)["capture"], t.control(PICK_BOX)["hwnd"])
+                t.wait_fields(BLANK_GREY)  # the drag samples the box it started on
+                d.set_clipboard_text(b"marker")
+                # The hook's press never reached the X server, which so lets
+                # no release through: a click there ends the drag, its press
+                # taken by the box that holds the capture already.
+                d.click(*t.pick_box_centre())
+                d.wait_clipboard_text(hex_text(BLANK_GREY).encode())  # the drag's auto-copy
+                wait_until(lambda: not t.pick_box_is_blank(), message="the eyedropper back in its box")
+                self.assert_f3_toggles(t)
+
+    def test_a_release_on_the_eyedropper_ends_the_drag_on_either_path(self):
+        d = self.desktop
+        for path in ("F3", "button"):
+            with self.subTest(path=path), self.red_fields() as t:
+                t.set_auto_copy(True)
+                t.point_at(*t.pick_box_centre())
+                d.press()
+                t.wait_fields(BLANK_GREY)  # the drag samples the box it started on
+                d.set_clipboard_text(b"marker")
+                self.turn_on(t, path, "button-up")
+                d.wait_clipboard_text(hex_text(BLANK_GREY).encode())  # the drag's auto-copy
+                wait_until(lambda: not t.pick_box_is_blank(), message="the eyedropper back in its box")
+                self.assertEqual(d.gui_thread(t.hwnd)["capture"], 0, "the capture given back")
+                self.assert_f3_toggles(t)
 
 
 class F3TakenTest(DesktopTestCase):

@@ -5,7 +5,6 @@ The controls are found by where the forms put them (their rectangles in the
 parent's client area), never by anything the program reports about itself.
 """
 
-import time
 
 import harness
 from harness import wait_until
@@ -249,8 +248,16 @@ class Tintora:
             return (not on) and caption == QUICK_OFF and preview is None
         return wait_until(settled, message=message or f"quick mode to be {'on' if on else 'off'}")
 
+    def wait_drained(self):
+        """Waits until the program has dispatched every message posted to it
+        so far, and those that they posted in turn (a load's held-back
+        actions come as one posted message once the load is over)."""
+        for _ in range(2):
+            if not self.d.probe("drained", self.hwnd)["drained"]:
+                raise harness.HarnessError("the program did not take a posted marker")
+
     def assert_quick_mode_stays(self, test, on):
-        time.sleep(SETTLE)  # nothing to wait for: no toggle may come
+        self.wait_drained()  # whatever was on its way has come: no toggle may follow
         test.assertEqual(self.quick_caption(), QUICK_ON if on else QUICK_OFF)
         test.assertEqual(self.preview() is not None, on)
 

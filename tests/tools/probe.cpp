@@ -15,7 +15,7 @@
 // post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
 // processes; on-preview <hwnd> (post <hwnd> <msg> <wparam> <lparam> |
 // button-down | button-up | key-down <vk> | key-up <vk>)...; on-preview-state;
-// unhook <hook>.
+// unhook <hook>; drained <hwnd>.
 // "fonts", "shape",
 // "icon", "menu" and "resources" load probe_agent.dll into the
 // window's process for the moment of the command.
@@ -53,6 +53,7 @@ constexpr NamedCommand kCommands[] = {
     {"on-preview", OnPreview},
     {"on-preview-state", ReadPreviewOrders},
     {"unhook", Unhook},
+    {"drained", WaitDrained},
     {"gui", ReadGuiThread},
     {"pixels", ReadPixels},
     {"rect", ReadRect},

@@ -111,4 +111,20 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    CountMarkers(int code, WPARAM wparam, LPARAM lparam) {
+  static const UINT marker = RegisterWindowMessageW(probe::kMarkerMessageName);
+  const auto* message = reinterpret_cast<const MSG*>(lparam);
+  if (code == HC_ACTION && wparam == PM_REMOVE && message->message == marker) {
+    if (HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, probe::kMarkersSeenName)) {
+      if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG))) {
+        InterlockedIncrement(static_cast<volatile LONG*>(view));
+        (void)UnmapViewOfFile(view);
+      }
+      (void)CloseHandle(mapping);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD, LPVOID) { return TRUE; }

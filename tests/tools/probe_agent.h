@@ -95,6 +95,14 @@ struct PreviewAction {
 
 constexpr int kMaxPreviewActions = 16;
 
+// The agent's message hook for "drained": it counts, in a named shared
+// LONG, the markers (a registered message) that the program's thread takes
+// from its queue. A marker taken means every message posted before it was
+// taken and dispatched.
+constexpr char kMarkerHookName[] = "CountMarkers";
+constexpr wchar_t kMarkersSeenName[] = L"TintoraProbeMarkersSeen";
+constexpr wchar_t kMarkerMessageName[] = L"TintoraProbeMarker";
+
 struct PreviewOrders {
   volatile LONG fired;  // set by the hook: the orders run once
   // Preview windows created and destroyed since the orders were given.

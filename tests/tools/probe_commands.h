@@ -39,6 +39,10 @@ bool OnPreview(const Args& args, tools::Json& out, Failure& failure);
 // carried out, and how many preview windows came and went since.
 bool ReadPreviewOrders(const Args& args, tools::Json& out, Failure& failure);
 bool Unhook(const Args& args, tools::Json& out, Failure& failure);
+// drained <hwnd>: {drained}: whether the window's thread took, within ten
+// seconds, a marker posted behind everything already in its queue; so what
+// was posted before the call has been dispatched.
+bool WaitDrained(const Args& args, tools::Json& out, Failure& failure);
 // resources <pid>: {gdi_objects, kernel_handles} of a process of this architecture.
 bool ReadResources(const Args& args, tools::Json& out, Failure& failure);
 bool ReadGuiThread(const Args& args, tools::Json& out, Failure& failure);

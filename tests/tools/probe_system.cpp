@@ -331,6 +331,38 @@ bool Unhook(const Args& args, tools::Json& out, Failure& failure) {
   return true;
 }
 
+bool WaitDrained(const Args& args, tools::Json& out, Failure& failure) {
+  long long number = 0;
+  if (args.size() != 1 || !tools::ParseInteger(args[0], number)) {
+    failure.error = "usage: drained <hwnd>";
+    return false;
+  }
+  const HWND window = reinterpret_cast<HWND>(static_cast<uintptr_t>(number));
+  // Kept open for as long as the probe runs: the hook opens it by name.
+  static const HANDLE seen_mapping = CreateFileMappingW(
+      INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, sizeof(LONG), kMarkersSeenName);
+  auto* seen = seen_mapping ? static_cast<volatile LONG*>(
+                                  MapViewOfFile(seen_mapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG)))
+                            : nullptr;
+  const HHOOK hook = seen ? HookMarkers(window) : nullptr;
+  if (!hook) {
+    if (seen) (void)UnmapViewOfFile(const_cast<LONG*>(seen));
+    failure.error = "the marker hook cannot be set on that window's thread";
+    return false;
+  }
+  const LONG before = *seen;
+  bool drained = PostMessageW(window, RegisterWindowMessageW(kMarkerMessageName), 0, 0) != FALSE;
+  const ULONGLONG deadline = GetTickCount64() + 10000;
+  while (drained && *seen == before) {
+    if (GetTickCount64() >= deadline) drained = false;
+    Sleep(5);  // the probe's own wait for another process; no test waits for time
+  }
+  (void)UnhookWindowsHookEx(hook);
+  (void)UnmapViewOfFile(const_cast<LONG*>(seen));
+  out.BeginObject().Key("drained").Bool(drained).EndObject();
+  return true;
+}
+
 bool KillProcess(const Args& args, tools::Json& out, Failure& failure) {
   long long pid = 0, code = 1;
   if (args.empty() || args.size() > 2 || !tools::ParseInteger(args[0], pid) ||
