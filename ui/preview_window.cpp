@@ -1,14 +1,16 @@
 // The preview window's own behaviour: sampling and following the pointer.
 #include "app/program_state.h"
 #include "core/color_sample.h"
+#include "platform/desktop/beside_pointer.h"
 #include "platform/desktop/screen_sampling.h"
 #include "ui/preview_window.h"
 
 namespace tintora {
 
 namespace {
-// The window's corner stays this far right of and below the hot spot, so it
-// never covers the pixel it samples.
+// The window's corner stays this far right of and below the hot spot (in
+// the pointer's monitor's logical pixels), so it never covers the pixel it
+// samples.
 constexpr int kPointerOffset = 5;
 }  // namespace
 
@@ -26,8 +28,7 @@ void OnPreviewGetTick(forms::Event&) {
 }
 
 void OnPreviewMoveTick(forms::Event&) {
-  const CursorPosition pointer = GetCursorPosition();
-  forms::MoveWindowTo(PreviewWindow, pointer.x + kPointerOffset, pointer.y + kPointerOffset);
+  PlaceBesidePointer(forms::GetWindowHandle(PreviewWindow), kPointerOffset);
 }
 
 }  // namespace tintora

@@ -28,12 +28,4 @@ void ReadColorAtCursor(ColorSample& sample) {
   StorePixelColor(pixel, sample);
 }
 
-// Deliberately without the awareness switch: the result places the preview
-// window, which is DPI-unaware and so lives in the virtualised coordinates.
-CursorPosition GetCursorPosition() {
-  POINT pointer{};
-  if (!GetCursorPos(&pointer)) return CursorPosition{};
-  return CursorPosition{static_cast<int>(pointer.x), static_cast<int>(pointer.y)};
-}
-
 }  // namespace tintora

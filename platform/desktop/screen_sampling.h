@@ -1,4 +1,4 @@
-// The screen pixel and the pointer position.
+// The screen pixel under the pointer.
 #pragma once
 
 #include "core/color_sample.h"
@@ -9,16 +9,5 @@ namespace tintora {
 // screen pixel under the pointer's hot spot; an unreadable pixel reads as
 // white.
 void ReadColorAtCursor(ColorSample& sample);
-
-// The pointer in the program's own (DPI-virtualised) screen coordinates, the
-// ones its windows are placed in; (0, 0) when the system cannot report it.
-// Both coordinates come from one reading: under Wine each reading is a
-// round trip to the Wine server and one to the X server, and the preview
-// asks every 10 ms.
-struct CursorPosition {
-  int x = 0;
-  int y = 0;
-};
-CursorPosition GetCursorPosition();
 
 }  // namespace tintora

@@ -20,6 +20,9 @@ class PhysicalPixelsScope {
   PhysicalPixelsScope(const PhysicalPixelsScope&) = delete;
   PhysicalPixelsScope& operator=(const PhysicalPixelsScope&) = delete;
 
+  // Whether the thread sees physical pixels now.
+  bool Switched() const { return previous_ != nullptr; }
+
  private:
   // The context to put back; null when no switch was made (Windows 7 and 8
   // have no per-thread awareness, and the call may refuse both contexts).
