@@ -92,6 +92,42 @@ void RepaintBehindLabel(HWND label) {
   RedrawWindow(top, nullptr, nullptr, RDW_ERASENOW | RDW_UPDATENOW | RDW_ALLCHILDREN);
 }
 
+// A window left where a monitor used to be (one unplugged or switched off
+// while the window was hidden) would be shown where nobody can reach it: it
+// goes to the middle of the primary monitor's work area first. A window still
+// partly on a monitor stays where the user put it.
+void BringOntoAMonitor(HWND hwnd) {
+  // For a minimised window Windows judges the place it is restored to.
+  if (MonitorFromWindow(hwnd, MONITOR_DEFAULTTONULL)) return;
+  MONITORINFO primary{};
+  primary.cbSize = sizeof primary;
+  WINDOWPLACEMENT placement{};
+  placement.length = sizeof placement;
+  if (!GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary) ||
+      !GetWindowPlacement(hwnd, &placement)) {
+    return;
+  }
+  const RECT& work = primary.rcWork;
+  RECT& normal = placement.rcNormalPosition;
+  const LONG width = normal.right - normal.left;
+  const LONG height = normal.bottom - normal.top;
+  if (IsIconic(hwnd)) {
+    // The restored place is kept in work-area coordinates, whose origin is
+    // the primary work area's top left.
+    normal.left = (work.right - work.left - width) / 2;
+    normal.top = (work.bottom - work.top - height) / 2;
+    normal.right = normal.left + width;
+    normal.bottom = normal.top + height;
+    // Hidden and minimised it stays: the show that follows brings it back.
+    placement.showCmd = SW_HIDE;
+    (void)SetWindowPlacement(hwnd, &placement);  // where it fails, the window stays put
+    return;
+  }
+  (void)SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
+                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);  // as above
+}
+
 }  // namespace
 
 bool GetProperty(const Form& window, VisibleProperty) {
@@ -100,6 +136,7 @@ bool GetProperty(const Form& window, VisibleProperty) {
 
 void SetProperty(const Form& window, VisibleProperty, bool visible) {
   WindowState& state = RequireWindow(window);
+  if (visible) BringOntoAMonitor(state.hwnd);
   // SW_SHOW activates the window but keeps a minimised one minimised.
   ShowWindow(state.hwnd, visible ? SW_SHOW : SW_HIDE);
 }
