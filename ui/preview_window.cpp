@@ -28,7 +28,10 @@ void OnPreviewGetTick(forms::Event&) {
 }
 
 void OnPreviewMoveTick(forms::Event&) {
-  PlaceBesidePointer(forms::GetWindowHandle(PreviewWindow), kPointerOffset);
+  const forms::WindowDescription& form = PreviewWindow.window;
+  const std::optional<ScreenPoint> corner =
+      CornerBesidePointer(kPointerOffset, form.width, form.height);
+  if (corner) forms::MoveWindowTo(PreviewWindow, corner->x, corner->y);
 }
 
 }  // namespace tintora

@@ -1,21 +1,27 @@
-// Keeping a window beside the pointer, on the pointer's own monitor.
+// Where a window goes to stand beside the pointer, on the pointer's monitor.
 #pragma once
 
-#include <windows.h>
+#include <optional>
 
 namespace tintora {
 
-// Moves `window`'s top-left corner `offset` logical pixels right of and below
-// the pointer's hot spot, in the scale of the monitor the pointer is on, and
-// leaves its size alone. The place is worked out in physical pixels: in a
-// DPI-unaware program's coordinates, monitors of different scale do not meet
-// where they meet on the screen, and a corner just past the pointer there can
-// land on another monitor. Nothing is moved when the window already stands
-// there, nor when the system cannot report the pointer.
-void PlaceBesidePointer(HWND window, int offset);
+// A place in the program's own (DPI-unaware) screen coordinates.
+struct ScreenPoint {
+  int x = 0;
+  int y = 0;
+};
 
-// The monitor's DPI (96 at 100 %); the system's where the monitors cannot
-// differ (Windows before 8.1).
-UINT MonitorDpi(HMONITOR monitor);
+// Where the top-left corner of a window of the given size (the program's
+// pixels) goes so that it stands `offset` logical pixels of the pointer's
+// monitor right of and below the hot spot, as the screen shows it; nothing
+// when the system cannot report the pointer.
+//
+// Why not the pointer's own position plus the offset: in a DPI-unaware
+// program's coordinates, monitors of different scale do not meet where they
+// meet on the screen, so a corner just past the pointer there can land on
+// another monitor, far from the pointer. The place is worked out in physical
+// pixels and turned into the program's coordinates through the monitor that
+// Windows will scale the window by: the one that holds most of it.
+std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height);
 
 }  // namespace tintora

@@ -133,32 +133,16 @@ TEST(StorePixelColorTest, SplitsTheColourValueAndReadsInvalidAsWhite) {
 }
 
 // At 100 % (Wine 8 scales nothing) the corner goes 5 pixels past the hot
-// spot wherever the pointer is; a window that stands there already is not
-// moved again, and its size never changes.
-TEST(PlaceBesidePointerTest, PutsTheCornerPastTheHotSpotAndMovesOnlyWhenThePointerDid) {
-  int moves = 0;
-  TestWindow preview(
-      WS_POPUP | WS_VISIBLE, WS_EX_TOOLWINDOW, RECT{0, 0, 86, 86},
-      [&moves](HWND, UINT message, WPARAM wparam, LPARAM lparam) -> std::optional<LRESULT> {
-        const auto* pos = reinterpret_cast<const WINDOWPOS*>(lparam);
-        if (message == WM_WINDOWPOSCHANGING && !(pos->flags & SWP_NOMOVE)) ++moves;
-        (void)wparam;
-        return std::nullopt;
-      });
-  const POINT points[] = {{0, 0}, {17, 600}, {1023, 5}, {512, 384}};
+// spot wherever the pointer is, on the screen's edges too.
+TEST(CornerBesidePointerTest, IsTheOffsetPastTheHotSpotAtOneScale) {
+  const POINT points[] = {{0, 0}, {17, 600}, {1023, 5}, {512, 384}, {1023, 767}};
   for (const POINT& p : points) {
     SCOPED_TRACE(testing::Message() << p.x << "," << p.y);
     ASSERT_TRUE(test::MovePointerTo(p.x, p.y));
-    PlaceBesidePointer(preview.Get(), 5);
-    RECT placed{};
-    ASSERT_TRUE(GetWindowRect(preview.Get(), &placed));
-    EXPECT_EQ(placed.left, p.x + 5);
-    EXPECT_EQ(placed.top, p.y + 5);
-    EXPECT_EQ(placed.right - placed.left, 86);
-    EXPECT_EQ(placed.bottom - placed.top, 86);
-    moves = 0;
-    PlaceBesidePointer(preview.Get(), 5);
-    EXPECT_EQ(moves, 0) << "moved again to where it stood";
+    const std::optional<ScreenPoint> corner = CornerBesidePointer(5, 86, 86);
+    ASSERT_TRUE(corner.has_value());
+    EXPECT_EQ(corner->x, p.x + 5);
+    EXPECT_EQ(corner->y, p.y + 5);
   }
 }
 
