@@ -22,33 +22,51 @@ from harness import HarnessError, _run, wait_until  # noqa: E402
 
 X_CONFIG = Path(__file__).resolve().parent / "xorg-dummy.conf"
 X_START_TIMEOUT = 30.0
-PRIMARY, SECOND = "DUMMY0", "DUMMY1"
-PRIMARY_SIZE, SECOND_SIZE = (1024, 768), (800, 600)
+PRIMARY, SECOND, ANCHOR = "DUMMY0", "DUMMY1", "DUMMY2"
+PRIMARY_SIZE, SECOND_SIZE, ANCHOR_SIZE = (1024, 768), (800, 600), (640, 480)
 
 
 class Layout:
     """How the monitors lie: the xrandr placement, and what Windows should
     see. Without a second monitor, the primary one alone."""
 
-    def __init__(self, name, second_at=None, primary_x_position=(0, 0)):
+    def __init__(self, name, second_at=None, primary_x_position=(0, 0), anchor_at=None):
         self.name = name
         self.primary = (0, 0, *PRIMARY_SIZE)  # Windows: x, y, width, height
-        self.second = (*second_at, *SECOND_SIZE) if second_at else None
+        self.second = (*second_at, *SECOND_SIZE) if second_at else (0, 0, 0, 0)
+        self.anchor = (*anchor_at, *ANCHOR_SIZE) if anchor_at else (0, 0, 0, 0)
         # The X position of Windows' 0,0.
         self.x_origin = primary_x_position
         second = (["--output", SECOND, "--mode", "%dx%d" % SECOND_SIZE, "--pos", "0x0"] if second_at
                   else ["--output", SECOND, "--off"])
-        self.xrandr = second + ["--output", PRIMARY, "--mode", "%dx%d" % PRIMARY_SIZE,
-                                "--pos", "%dx%d" % primary_x_position, "--primary"]
+        anchor = (["--output", ANCHOR, "--mode", "%dx%d" % ANCHOR_SIZE,
+                   "--pos", "%dx%d" % self._x_position(anchor_at)] if anchor_at
+                  else ["--output", ANCHOR, "--off"])
+        self.xrandr = second + anchor + ["--output", PRIMARY, "--mode", "%dx%d" % PRIMARY_SIZE,
+                                         "--pos", "%dx%d" % primary_x_position, "--primary"]
+
+    def _x_position(self, windows_position):
+        return (windows_position[0] + self.x_origin[0], windows_position[1] + self.x_origin[1])
 
     def monitors(self):
-        return [self.primary] + ([self.second] if self.second else [])
+        return [m for m in (self.primary, self.second, self.anchor) if m[2]]
+
+    def monitor_at(self, point):
+        """"primary" or "second": the monitor a physical point lies on, or None."""
+        x, y = point
+        for name, (left, top, width, height) in (("primary", self.primary), ("second", self.second),
+                                                 ("anchor", self.anchor)):
+            if width and left <= x < left + width and top <= y < top + height:
+                return name
+        return None
 
     def x_monitors(self):
         """(width, height, x, y) of each monitor on the X screen."""
         found = {(*PRIMARY_SIZE, *self.x_origin)}
-        if self.second:
+        if self.second[2]:
             found.add((*SECOND_SIZE, 0, 0))
+        if self.anchor[2]:
+            found.add((*ANCHOR_SIZE, *self._x_position(self.anchor[:2])))
         return found
 
 
@@ -57,6 +75,13 @@ LAYOUTS = {
     "above": Layout("above", (0, -SECOND_SIZE[1]), (0, SECOND_SIZE[1])),
 }
 SINGLE = Layout("single")
+# The monitor left of the primary switched off and on again, as a laptop
+# is undocked and docked. Wine 10 maps X pointer motion with the old origin
+# in processes that ran before the X screen's left edge moved, so a third,
+# small monitor below the left one holds that edge where it is.
+ANCHORED = (-SECOND_SIZE[0], PRIMARY_SIZE[1])
+LEFT_ANCHORED = Layout("left, with a monitor below it", (-SECOND_SIZE[0], 0), (SECOND_SIZE[0], 0), ANCHORED)
+LEFT_SWITCHED_OFF = Layout("left switched off", None, (SECOND_SIZE[0], 0), ANCHORED)
 
 
 def mul_div(number, numerator, denominator):
@@ -116,8 +141,9 @@ class DummyXServer:
                 break
         else:
             raise HarnessError(f"Xorg started on no display number; see {log}")
-        # The second output offers no mode of its own until given one.
+        # The other outputs offer no mode of their own until given one.
         _run(["xrandr", "--addmode", SECOND, "%dx%d" % SECOND_SIZE], env=self.env)
+        _run(["xrandr", "--addmode", ANCHOR, "%dx%d" % ANCHOR_SIZE], env=self.env)
 
     def set_layout(self, layout):
         _run(["xrandr", *layout.xrandr], env=self.env)
@@ -129,6 +155,15 @@ class DummyXServer:
             found = re.findall(r"(\d+)/\d+x(\d+)/\d+\+(-?\d+)\+(-?\d+)", listed)
             return {tuple(map(int, monitor)) for monitor in found} == expected
         wait_until(laid_out, message=f"xrandr to lay out the monitors {layout.name}")
+
+    def output_id(self, output):
+        """RandR's identifier of an output, which names its source in Wine's
+        registry: "004f" for 0x4f."""
+        verbose = _run(["xrandr", "--verbose"], env=self.env).stdout.decode()
+        found = re.search(rf"^{output} .*?\n\s+Identifier:\s+0x([0-9a-f]+)", verbose, re.M | re.S)
+        if not found:
+            raise HarnessError(f"xrandr names no identifier for {output}")
+        return "%04x" % int(found.group(1), 16)
 
     def stop(self):
         if self._process is not None and self._process.poll() is None:
@@ -165,6 +200,10 @@ class ScaledWine:
 
     def to_physical(self, logical):
         return mul_div(logical, self.dpi, 96)
+
+    def dpi_at(self, point):
+        """The DPI of the monitor a physical point lies on: all have the system's."""
+        return self.dpi
 
     def to_logical(self, physical):
         return mul_div(physical, 96, self.dpi)
@@ -259,3 +298,32 @@ class ScaledVirtualDesktop(ScaledWine, harness.WineDesktop):
 
     def pixel(self, x, y):
         return self.pixels([(x, y)])[0]
+
+
+# Where Wine 10 keeps each monitor's settings, the RandR output's identifier
+# naming its source; a DWORD Dpi there, written after the desktop process
+# has started, gives that monitor a DPI of its own until the next xrandr change.
+VIDEO_KEY = r"HKLM\System\CurrentControlSet\Hardware Profiles\Current\System\CurrentControlSet\Control\Video"
+
+
+class MixedScaleDesktop(ScaledDesktop):
+    """Two monitors at different scales: the primary at `dpi` (the system's,
+    through LogPixels), the second at `second_dpi` (its source's Dpi)."""
+
+    def __init__(self, test_name, x_server, layout, dpi, second_dpi):
+        super().__init__(test_name, x_server, layout, dpi)
+        self.second_dpi = second_dpi
+
+    def start(self):
+        super().start()  # the probe's server has started Wine's desktop process
+        listed = _run([harness.WINE, "reg", "query", VIDEO_KEY], env=self._env, timeout=60).stdout.decode()
+        gpus = re.findall(r"^(HKEY_LOCAL_MACHINE\\.*\\\{[0-9a-fA-F-]+\})\s*$", listed, re.M)
+        if len(gpus) != 1:
+            raise HarnessError(f"{len(gpus)} GPUs under {VIDEO_KEY}:\n{listed}")
+        source = gpus[0] + r"\Sources" + "\\" + self.x_server.output_id(SECOND)
+        _run([harness.WINE, "reg", "add", source, "/v", "Dpi", "/t", "REG_DWORD",
+              "/d", str(self.second_dpi), "/f"], env=self._env, timeout=60)
+
+    def dpi_at(self, point):
+        """The DPI of the monitor a physical point lies on."""
+        return self.second_dpi if self.layout.monitor_at(point) == "second" else self.dpi

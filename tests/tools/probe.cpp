@@ -12,7 +12,8 @@
 // menu <hwnd of a #32768 window>; resources <pid>; gui <hwnd>; pixels <x> <y>...;
 // rect <x> <y> <w> <h>; cursor [shape]; metrics; clipboard;
 // set-clipboard [<hex>]; hotkey-free [<vk> [<mods>]]; event <name>;
-// post|send <hwnd> <msg> <wparam> <lparam>; kill <pid> [<code>];
+// post|send <hwnd> <msg> <wparam> <lparam>; move-window <hwnd> <x> <y>;
+// kill <pid> [<code>];
 // processes; on-preview <hwnd> (post <hwnd> <msg> <wparam> <lparam> |
 // button-down | button-up | key-down <vk> | key-up <vk>)...; on-preview-state;
 // unhook <hook>; drained <hwnd>.
@@ -64,6 +65,7 @@ constexpr NamedCommand kCommands[] = {
     {"hotkey-free", TestHotkeyFree},
     {"event", TestEventExists},
     {"post", PostToWindow},
+    {"move-window", MoveWindowTo},
     {"send", SendToWindow},
     {"kill", KillProcess},
     {"processes", ListProcesses},

@@ -59,6 +59,10 @@ bool WriteClipboard(const Args& args, tools::Json& out, Failure& failure);
 bool TestHotkeyFree(const Args& args, tools::Json& out, Failure& failure);
 bool TestEventExists(const Args& args, tools::Json& out, Failure& failure);
 bool PostToWindow(const Args& args, tools::Json& out, Failure& failure);
+// move-window <hwnd> <x> <y>: {moved}: the window's top left to (x, y), in
+// the probe's (DPI-unaware) screen coordinates, its size and place in the
+// Z order kept; as a user's drag of its title bar would leave it.
+bool MoveWindowTo(const Args& args, tools::Json& out, Failure& failure);
 bool SendToWindow(const Args& args, tools::Json& out, Failure& failure);
 bool KillProcess(const Args& args, tools::Json& out, Failure& failure);
 bool ListProcesses(const Args& args, tools::Json& out, Failure& failure);

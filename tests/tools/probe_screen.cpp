@@ -170,6 +170,7 @@ bool ReadMetrics(const Args&, tools::Json& out, Failure&) {
   out.Key("screen_height").Number(GetSystemMetrics(SM_CYSCREEN));
   out.Key("work_left").Number(work.left).Key("work_top").Number(work.top);
   out.Key("work_right").Number(work.right).Key("work_bottom").Number(work.bottom);
+  out.Key("monitors").Number(GetSystemMetrics(SM_CMONITORS));
   out.Key("caption_height").Number(GetSystemMetrics(SM_CYCAPTION));
   out.Key("frame_width").Number(GetSystemMetrics(SM_CXFIXEDFRAME));
   out.Key("frame_height").Number(GetSystemMetrics(SM_CYFIXEDFRAME));

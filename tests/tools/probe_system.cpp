@@ -205,6 +205,20 @@ bool PostToWindow(const Args& args, tools::Json& out, Failure& failure) {
   return true;
 }
 
+bool MoveWindowTo(const Args& args, tools::Json& out, Failure& failure) {
+  long long window = 0, x = 0, y = 0;
+  if (args.size() != 3 || !tools::ParseInteger(args[0], window) ||
+      !tools::ParseInteger(args[1], x) || !tools::ParseInteger(args[2], y)) {
+    failure.error = "usage: move-window <hwnd> <x> <y>";
+    return false;
+  }
+  const BOOL moved = SetWindowPos(reinterpret_cast<HWND>(static_cast<uintptr_t>(window)), nullptr,
+                                  static_cast<int>(x), static_cast<int>(y), 0, 0,
+                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  out.BeginObject().Key("moved").Bool(moved != FALSE).EndObject();
+  return true;
+}
+
 bool SendToWindow(const Args& args, tools::Json& out, Failure& failure) {
   HWND window = nullptr;
   UINT message = 0;
