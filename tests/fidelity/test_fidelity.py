@@ -218,8 +218,9 @@ class FidelityTest(DesktopPerTest, DesktopTestCase):
                 return False
             x, y, width, height = d.x_geometry(preview["x_window"])
             last["at"] = (x, y, width, height)
+            # Its edges are rounded apart, so its size may be a pixel off.
             return (abs(x - expected[0]) <= slack and abs(y - expected[1]) <= slack
-                    and width == height and width in sizes)
+                    and any(abs(width - size) <= 1 and abs(height - size) <= 1 for size in sizes))
         try:
             wait_until(placed, message=lambda: f"the preview at {expected} (within {slack}), {sorted(sizes)} "
                        f"wide, for the pointer at {target}; it stands at {last.get('at')}")
