@@ -6,111 +6,13 @@ exactly one runs; once the first copy has exited, a new one starts."""
 import time
 
 import harness
-from harness import DesktopTestCase, distinct_cjk_cells, text_lines, wait_until
-from main_window_driver import EVENT_NAME, SETTLE_SECONDS, TITLE, WINDOW_CLASS, MainWindow, centre
+from harness import wait_until
+from main_window_driver import EVENT_NAME, SETTLE_SECONDS, TITLE, WINDOW_CLASS, MainWindow
+from tintora_ui import CAPTION, MESSAGE, SecondCopyCase
 
-MESSAGE = "Tintora已经运行了\r\n\r\n您其实可以去看看系统托盘"
-CAPTION = "信息："
 MB_ICONINFORMATION = 0x40
 MB_ICONWARNING = 0x30
 IDOK = 1
-SS_TYPEMASK = 0x1F
-SS_ICON = 0x3
-DIALOG_CLASS = "#32770"
-# Longer than the system's double-click time (500 ms).
-DOUBLE_CLICK_SECONDS = 0.6
-
-
-class SecondCopyCase(DesktopTestCase):
-    """What the tests of a second copy's message box use."""
-
-    def launch_tintora(self):
-        d = self.desktop
-        program = d.launch(d.build / "Tintora.exe")
-        self.addCleanup(program.kill)
-        return program
-
-    def main_window_of(self, program, visible=True):
-        found = self.desktop.find_windows(pid=program.pid, class_name=WINDOW_CLASS, visible=visible)
-        return found[0] if found else None
-
-    def box_of(self, program):
-        found = self.desktop.find_windows(pid=program.pid, class_name=DIALOG_CLASS, visible=True)
-        return found[0] if found else None
-
-    def wait_box(self, program):
-        return wait_until(lambda: self.box_of(program), harness.PROGRAM_START_TIMEOUT,
-                          f"the message box of process {program.pid}")
-
-    def icon_pixels(self, box_tree):
-        icons = self.desktop.find_controls(
-            box_tree, lambda n: n["class"] == "Static" and n["style"] & SS_TYPEMASK == SS_ICON)
-        self.assertEqual(len(icons), 1, "one icon in the box")
-        r = icons[0]["screen_rect"]
-        return self.desktop.rect_pixels(r["left"], r["top"], r["width"], r["height"])
-
-    def reference_icon(self, flags):
-        """The icon pixels of a standard message box with these icon flags."""
-        d = self.desktop
-        program = d.launch(d.tool("message_box"), flags, "reference", "x", name="message_box")
-        self.addCleanup(program.kill)
-        box = self.wait_box(program)
-        pixels = self.icon_pixels(d.tree(box["hwnd"]))
-        d.probe("post", box["hwnd"], 0x10, 0, 0)  # WM_CLOSE
-        program.wait_exit()
-        return pixels
-
-    def window_at(self, x, y):
-        """The visible top-level window on top at a desktop point."""
-        for window in self.desktop.windows():  # the top of the z-order first
-            r = window["rect"]
-            if window["visible"] and r["left"] <= x < r["right"] and r["top"] <= y < r["bottom"]:
-                return window["hwnd"]
-        return None
-
-    def bring_forward(self, box, point):
-        """Brings a covered box in front through its taskbar button, as a
-        person does: a click on the button of the active window minimises it,
-        and the next click brings it back on top."""
-        d = self.desktop
-        button = centre(d.taskbar_buttons()[box["hwnd"]])
-
-        def state():
-            if self.window_at(*point) == box["hwnd"]:
-                return "in front"
-            return "minimised" if d.window(box["hwnd"])["iconic"] else "behind"
-        for attempt in range(2):
-            if attempt:
-                # A second click sooner would make a double-click, which the
-                # taskbar's buttons do not take as a click.
-                time.sleep(DOUBLE_CLICK_SECONDS)
-            before = state()
-            d.click(*button)
-            after = wait_until(lambda: (lambda now: now if now != before else None)(state()),
-                               message=f"the box to change from {before}")
-            if after == "in front":
-                return
-        raise harness.HarnessError("the box did not come forward")
-
-    def dismiss(self, program, box):
-        """Clicks the OK button of the box, as a person does. A box that a
-        window shown after it covers (the first copy's, when both start
-        together) is first brought forward."""
-        d = self.desktop
-        ok = centre(d.find_control(d.tree(box["hwnd"]), class_name="Button"))
-        if self.window_at(*ok) != box["hwnd"]:
-            self.bring_forward(box, ok)
-        d.click(*ok)
-        return program.wait_exit()
-
-    def assert_message_drawn_with_glyphs(self, box_tree):
-        """The message is drawn with glyphs, not a font's empty boxes: its
-        last line is all Chinese."""
-        text = [n for n in box_tree["children"] if n["class"] == "Static" and n["text"]][0]["screen_rect"]
-        rows = self.desktop.rect_pixels(text["left"], text["top"], text["width"], text["height"])
-        line_top, line_bottom = text_lines(rows)[-1]
-        self.assertGreater(distinct_cjk_cells(rows[line_top:line_bottom + 1], 12), 6,
-                           "the characters are drawn as the same hollow box")
 
 
 class SingleInstanceTest(SecondCopyCase):

@@ -39,8 +39,7 @@ from scaled_desktop import (LAYOUTS, LEFT_ANCHORED, LEFT_SWITCHED_OFF, PRIMARY_S
                             SECOND_SIZE, DummyXServer,
                             MixedScaleDesktop, ScaledDesktop, ScaledVirtualDesktop, board_colour,
                             board_position, mul_div)
-from test_single_instance import CAPTION, MESSAGE, SecondCopyCase  # noqa: E402
-from tintora_ui import PREVIEW_SIZE, TRAY_MENU  # noqa: E402
+from tintora_ui import CAPTION, MESSAGE, PREVIEW_SIZE, TRAY_MENU, SecondCopyCase  # noqa: E402
 
 DPIS = (96, 120, 144, 192)
 # Where the preview's top left goes, in the program's (logical) coordinates.
