@@ -11,6 +11,10 @@ TEST_ROOT_PACKAGES=(
   wine wine64 xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils x11-utils
   xdotool xclip imagemagick fonts-wine fonts-wqy-microhei python3 procps
 )
-# Written last when the root is made, with what went into it; a root without
-# it (an interrupted making) or with another list is made again.
+# Written last when the root is made: its first line says what went into it
+# (a root without it, an interrupted making, or with another list is made
+# again); the lines after it, the installed versions of Wine, 32-bit Wine and
+# the X dummy driver, so that two machines know when they test on different
+# point releases.
 TEST_ROOT_STAMP=.tintora-test-root
+TEST_ROOT_VERSIONED=(wine64 wine32 xserver-xorg-video-dummy)

@@ -462,8 +462,17 @@ def prepare_prefix(build):
                    env=env, check=True, stdout=sys.stderr, timeout=600)
 
 
+def root_versions():
+    """What the test root holds of Wine and the X dummy driver, from the stamp
+    that scripts/lib/make-test-root wrote (scripts/lib/in-root names it)."""
+    stamp = Path(os.environ.get("TINTORA_TEST_ROOT_STAMP", "/nonexistent"))
+    lines = stamp.read_text(encoding="utf-8").splitlines()[1:] if stamp.is_file() else []
+    return ", ".join(lines) or "not recorded"
+
+
 def table_lines():
-    lines = ["layout    | scale   | monitor | path  | pixel        | read        | preview offset | window's client at"]
+    lines = [f"versions: {root_versions()}",
+             "layout    | scale   | monitor | path  | pixel        | read        | preview offset | window's client at"]
     for layout, scale, monitor, path, target, read, offset, window in TABLE:
         lines.append(f"{layout:9} | {scale:7} | {monitor:7} | {path:5} | {str(target):12} | {read} | "
                      f"{str(offset):14} | {window}")
