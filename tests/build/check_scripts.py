@@ -21,10 +21,10 @@ COMMANDS = ["bench", "build", "clean", "docs-pictures", "make-resources", "packa
 QUICK = 20
 
 
-def run(command, *args, env=None):
+def run(command, *args, env=None, timeout=QUICK):
     return subprocess.run([str(SCRIPTS / command), *args], cwd=REPO_ROOT, env={**os.environ, **(env or {})},
                           stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                          timeout=QUICK)
+                          timeout=timeout)
 
 
 def free_display():
@@ -69,6 +69,17 @@ class ScriptsTest(unittest.TestCase):
                 self.assert_one_line_error(done)
                 self.assertIn(setting, done.stderr)
         self.assert_one_line_error(run("wine-run"))
+
+    def test_setup_makes_the_test_root_only_when_asked(self):
+        # Run after the test command's own setup: with everything else in
+        # place, it only checks. The root it would make goes to a folder
+        # that does not exist, which stays so.
+        with tempfile.TemporaryDirectory() as folder:
+            root = Path(folder) / "test-root"
+            done = run("setup", env={"TINTORA_TEST_ROOT": str(root)}, timeout=600)
+            self.assertEqual(done.returncode, 0, done.stderr)
+            self.assertFalse(root.exists() or Path(f"{root}.partial").exists(), done.stdout)
+            self.assertNotIn("Debian 13", done.stdout)
 
     def test_run_says_when_its_display_has_no_x_server(self):
         done = run("run", env={"DISPLAY": f":{free_display()}"})
