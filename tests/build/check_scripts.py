@@ -42,7 +42,9 @@ class ScriptsTest(unittest.TestCase):
         self.addCleanup(process.wait)
         self.addCleanup(process.kill)
         deadline = time.monotonic() + QUICK
-        while b"Tintora" not in Path(f"/proc/{process.pid}/cmdline").read_bytes():
+        # bash's own command line names Tintora too: the exec is done once
+        # the program's name is the first word.
+        while not Path(f"/proc/{process.pid}/cmdline").read_bytes().split(b"\0")[0].endswith(b"Tintora.exe"):
             self.assertLess(time.monotonic(), deadline, "the fake program to start")
             time.sleep(0.02)
         return process
