@@ -18,7 +18,6 @@ class WindowCreation {
   WindowCreation& operator=(const WindowCreation&) = delete;
 
   const Form& form() const { return form_; }
-  const WindowCreation* outer() const { return outer_; }
 
  private:
   const Form& form_;

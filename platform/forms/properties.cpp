@@ -111,20 +111,19 @@ void BringOntoAMonitor(HWND hwnd) {
   RECT& normal = placement.rcNormalPosition;
   const LONG width = normal.right - normal.left;
   const LONG height = normal.bottom - normal.top;
+  // The middle of the work area, from its top left.
+  const LONG left = (work.right - work.left - width) / 2;
+  const LONG top = (work.bottom - work.top - height) / 2;
   if (IsIconic(hwnd)) {
     // The restored place is kept in work-area coordinates, whose origin is
     // the primary work area's top left.
-    normal.left = (work.right - work.left - width) / 2;
-    normal.top = (work.bottom - work.top - height) / 2;
-    normal.right = normal.left + width;
-    normal.bottom = normal.top + height;
+    normal = RECT{left, top, left + width, top + height};
     // Hidden and minimised it stays: the show that follows brings it back.
     placement.showCmd = SW_HIDE;
     (void)SetWindowPlacement(hwnd, &placement);  // where it fails, the window stays put
     return;
   }
-  (void)SetWindowPos(hwnd, nullptr, work.left + (work.right - work.left - width) / 2,
-                     work.top + (work.bottom - work.top - height) / 2, 0, 0,
+  (void)SetWindowPos(hwnd, nullptr, work.left + left, work.top + top, 0, 0,
                      SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);  // as above
 }
 

@@ -404,6 +404,16 @@ class ActionsDuringLoadTest(DesktopTestCase):
         finally:
             d.probe("unhook", hook)
 
+    def on_the_eyedropper(self, t):
+        """Auto-copy on and the pointer on 取色窗口, ready for a drag."""
+        t.set_auto_copy(True)
+        t.point_at(*t.pick_box_centre())
+
+    def assert_drag_ended(self, t):
+        """The drag's auto-copy of the box it sampled, and the eyedropper back."""
+        self.desktop.wait_clipboard_text(hex_text(BLANK_GREY).encode())
+        wait_until(lambda: not t.pick_box_is_blank(), message="the eyedropper back in its box")
+
     def assert_f3_toggles(self, t):
         """Consistent afterwards: F3 is registered once and toggles."""
         on = t.quick_caption() == QUICK_ON
@@ -447,8 +457,7 @@ class ActionsDuringLoadTest(DesktopTestCase):
         d = self.desktop
         for path in ("F3", "button"):
             with self.subTest(path=path), self.red_fields() as t:
-                t.set_auto_copy(True)
-                t.point_at(*t.pick_box_centre())
+                self.on_the_eyedropper(t)
                 self.turn_on(t, path, "button-down")
                 wait_until(t.pick_box_is_blank, message="the press held back to start a drag")
                 self.assertEqual(d.gui_thread(t.hwnd)["capture"], t.control(PICK_BOX)["hwnd"])
@@ -458,22 +467,19 @@ class ActionsDuringLoadTest(DesktopTestCase):
                 # no release through: a click there ends the drag, its press
                 # taken by the box that holds the capture already.
                 d.click(*t.pick_box_centre())
-                d.wait_clipboard_text(hex_text(BLANK_GREY).encode())  # the drag's auto-copy
-                wait_until(lambda: not t.pick_box_is_blank(), message="the eyedropper back in its box")
+                self.assert_drag_ended(t)
                 self.assert_f3_toggles(t)
 
     def test_a_release_on_the_eyedropper_ends_the_drag_on_either_path(self):
         d = self.desktop
         for path in ("F3", "button"):
             with self.subTest(path=path), self.red_fields() as t:
-                t.set_auto_copy(True)
-                t.point_at(*t.pick_box_centre())
+                self.on_the_eyedropper(t)
                 d.press()
                 t.wait_fields(BLANK_GREY)  # the drag samples the box it started on
                 d.set_clipboard_text(b"marker")
                 self.turn_on(t, path, "button-up")
-                d.wait_clipboard_text(hex_text(BLANK_GREY).encode())  # the drag's auto-copy
-                wait_until(lambda: not t.pick_box_is_blank(), message="the eyedropper back in its box")
+                self.assert_drag_ended(t)
                 self.assertEqual(d.gui_thread(t.hwnd)["capture"], 0, "the capture given back")
                 self.assert_f3_toggles(t)
 

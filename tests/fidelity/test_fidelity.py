@@ -421,32 +421,27 @@ class ShellAtScaleTest(DesktopPerTest, SecondCopyCase):
         TABLE.append(("desktop", f"{percent(dpi):3} %", "primary", "tray", "icon, menu, box", "read right", "-", "-"))
 
 
+def add_test(case, name, check, *args):
+    def test(self):
+        check(self, *args)
+    test.__name__ = name
+    setattr(case, name, test)
+
+
 def add_tests():
     for layout in LAYOUTS:
         for dpi in DPIS:
-            def test(self, layout=layout, dpi=dpi):
-                self.check_layout_at_scale(layout, dpi)
-            name = f"test_second_monitor_{layout}_at_{percent(dpi)}_percent"
-            test.__name__ = name
-            setattr(FidelityTest, name, test)
+            add_test(FidelityTest, f"test_second_monitor_{layout}_at_{percent(dpi)}_percent",
+                     FidelityTest.check_layout_at_scale, layout, dpi)
     for dpi in COME_AND_GO_DPIS:
-        def test(self, dpi=dpi):
-            self.check_monitor_switched_off(dpi)
-        name = f"test_left_monitor_switched_off_and_on_at_{percent(dpi)}_percent"
-        test.__name__ = name
-        setattr(FidelityTest, name, test)
+        add_test(FidelityTest, f"test_left_monitor_switched_off_and_on_at_{percent(dpi)}_percent",
+                 FidelityTest.check_monitor_switched_off, dpi)
     for dpi, second_dpi in MIXED_DPIS:
-        def test(self, dpi=dpi, second_dpi=second_dpi):
-            self.check_mixed_scales(dpi, second_dpi)
-        name = f"test_primary_at_{percent(dpi)}_and_left_monitor_at_{percent(second_dpi)}_percent"
-        test.__name__ = name
-        setattr(FidelityTest, name, test)
+        add_test(FidelityTest, f"test_primary_at_{percent(dpi)}_and_left_monitor_at_{percent(second_dpi)}_percent",
+                 FidelityTest.check_mixed_scales, dpi, second_dpi)
     for dpi in DPIS:
-        def test(self, dpi=dpi):
-            self.check_shell_at_scale(dpi)
-        name = f"test_tray_icon_menu_and_second_copy_at_{percent(dpi)}_percent"
-        test.__name__ = name
-        setattr(ShellAtScaleTest, name, test)
+        add_test(ShellAtScaleTest, f"test_tray_icon_menu_and_second_copy_at_{percent(dpi)}_percent",
+                 ShellAtScaleTest.check_shell_at_scale, dpi)
 
 
 add_tests()
