@@ -6,7 +6,8 @@
 //       answers requests without a process start each: request n is the
 //       file req-<n>.txt (one argument a line, ";" between commands), its
 //       answer resp-<n>.json. Ends on "quit", on the file "stop" or when
-//       idle too long; renews the file "heartbeat" every second meanwhile.
+//       idle too long; a thread of its own renews the file "heartbeat"
+//       every second meanwhile.
 //
 // Commands: windows; tree <hwnd> [fonts]; combo <hwnd>; icon <hwnd>;
 // menu <hwnd of a #32768 window>; resources <pid>; gui <hwnd>; pixels <x> <y>...;
@@ -137,18 +138,31 @@ Args SplitLines(const std::string& text) {
   return lines;
 }
 
+// The heartbeat tells that the process lives, so it beats from a thread of
+// its own: a command may take longer than a beat (a remote agent's thread
+// waits up to seconds), and a command that never ends shows as the request's
+// timeout instead.
+DWORD WINAPI BeatHeart(void* path) {
+  const std::string& heartbeat = *static_cast<const std::string*>(path);
+  for (;;) {
+    (void)tools::WriteFileAtomically(heartbeat, std::to_string(GetTickCount()));
+    Sleep(kHeartbeatMs);
+  }
+}
+
 int Serve(const std::string& directory, long long idle_seconds) {
   const std::string base = directory + "\\";
+  // Static: the thread reads it until the process ends.
+  static const std::string heartbeat = base + "heartbeat";
+  HANDLE beating =
+      CreateThread(nullptr, 0, BeatHeart, const_cast<std::string*>(&heartbeat), 0, nullptr);
+  if (beating == nullptr) return 2;
+  (void)CloseHandle(beating);
   tools::Json ready;
   ready.BeginObject().Key("pid").Number(GetCurrentProcessId()).EndObject();
   if (!tools::WriteFileAtomically(base + "ready.json", ready.Str())) return 2;
   DWORD last_request = GetTickCount();
-  DWORD last_heartbeat = 0;
   for (unsigned long long n = 1;;) {
-    if (GetTickCount() - last_heartbeat >= kHeartbeatMs) {
-      last_heartbeat = GetTickCount();
-      (void)tools::WriteFileAtomically(base + "heartbeat", std::to_string(last_heartbeat));
-    }
     const std::string request_path = base + "req-" + std::to_string(n) + ".txt";
     std::string request;
     if (tools::ReadWholeFile(request_path, request)) {
