@@ -2,14 +2,9 @@
 set(CMAKE_C_COMPILER ${TINTORA_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${TINTORA_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${TINTORA_TRIPLET}-windres)
-# scripts/setup builds the static libpng under TINTORA_DEPS, /opt/tintora-deps
-# unless set. How the program is compiled and linked is the project's own
+# How the program is compiled and linked is the project's own
 # (cmake/static-program.cmake), the same with or without this file.
-if(DEFINED ENV{TINTORA_DEPS})
-  set(TINTORA_DEPS $ENV{TINTORA_DEPS})
-else()
-  set(TINTORA_DEPS /opt/tintora-deps)
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/deps-root.cmake)
 set(CMAKE_FIND_ROOT_PATH /usr/${TINTORA_TRIPLET} ${TINTORA_DEPS}/${TINTORA_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
