@@ -8,15 +8,19 @@ for the zip and the program; and, for that zip, a Scoop manifest
 
 The zip is reproducible: its entries come in a fixed order with a fixed
 time stamp and fixed attributes, so the same program and texts give the
-same bytes. The version and the project's address are the ones CMake wrote
+same bytes. The release date in the winget manifest is the day of the commit
+packaged (or of SOURCE_DATE_EPOCH, where set), so it too stays the same. The version and the project's address are the ones CMake wrote
 for the build; the zip's address is its place on the releases page.
 """
 
 import hashlib
 import json
+import os
 import re
+import subprocess
 import sys
 import zipfile
+from datetime import datetime, timezone
 from pathlib import Path
 
 REPO_ROOT = Path(__file__).resolve().parents[2]
@@ -36,6 +40,13 @@ WINGET_SCHEMA = "https://aka.ms/winget-manifest.{kind}.1.6.0.schema.json"
 def generated_define(build, name):
     header = (build / "generated" / "version.h").read_text(encoding="utf-8")
     return re.search(rf'#define {name} "([^"]+)"', header).group(1)
+
+
+def release_date():
+    epoch = os.environ.get("SOURCE_DATE_EPOCH") or subprocess.run(
+        ["git", "-C", str(REPO_ROOT), "log", "-1", "--format=%ct"],
+        check=True, capture_output=True, text=True).stdout
+    return datetime.fromtimestamp(int(epoch), timezone.utc).strftime("%Y-%m-%d")
 
 
 def sha256(data):
@@ -86,7 +97,7 @@ def yaml_document(kind, fields):
     return "\n".join(lines) + "\n"
 
 
-def winget_manifests(version, homepage, url, digest):
+def winget_manifests(version, homepage, url, digest, date):
     common = {"PackageIdentifier": PACKAGE_ID, "PackageVersion": version}
     return {
         f"{PACKAGE_ID}.yaml": yaml_document("version", {
@@ -98,6 +109,7 @@ def winget_manifests(version, homepage, url, digest):
             "NestedInstallerType": "portable",
             "NestedInstallerFiles": [{"RelativeFilePath": "Tintora.exe", "PortableCommandAlias": "tintora"}],
             "Installers": [{"Architecture": "x86", "InstallerUrl": url, "InstallerSha256": digest.upper()}],
+            "ReleaseDate": date,
             "ManifestType": "installer", "ManifestVersion": WINGET_MANIFEST_VERSION}),
         f"{PACKAGE_ID}.locale.en-US.yaml": yaml_document("defaultLocale", {
             **common, "PackageLocale": "en-US",
@@ -146,7 +158,7 @@ def main():
     (dist / "scoop" / "tintora.json").write_text(
         scoop_manifest(version, homepage, url, digest, "Tintora-$version-win32.zip"), encoding="utf-8")
     (dist / "winget").mkdir(exist_ok=True)
-    for name, text in winget_manifests(version, homepage, url, digest).items():
+    for name, text in winget_manifests(version, homepage, url, digest, release_date()).items():
         (dist / "winget" / name).write_text(text, encoding="utf-8")
     print(package)
 

@@ -9,6 +9,7 @@ winget manifests written for it, held to their schemas' required fields.
 
 import hashlib
 import json
+import os
 import re
 import struct
 import subprocess
@@ -18,6 +19,7 @@ import unittest
 import zipfile
 from pathlib import Path
 
+import jsonschema
 import yaml
 
 sys.path.insert(0, str(Path(__file__).resolve().parent))
@@ -126,16 +128,23 @@ class PackageTest(ReleaseCase):
                       "certutil -hashfile Tintora.exe SHA256", "Get-FileHash .\\Tintora.exe", "SmartScreen"):
             self.assertIn(words, readme)
 
-    def test_the_changelog_has_an_entry_for_this_version(self):
+    def test_the_changelog_dates_only_released_versions_and_holds_this_one_s_changes(self):
         changelog = (REPO_ROOT / "CHANGELOG.md").read_text(encoding="utf-8")
-        self.assertRegex(changelog, rf"\n## \[{re.escape(self.version)}\] - \d{{4}}-\d{{2}}-\d{{2}}\n")
-        self.assertIn("## [Unreleased]", changelog)
+        self.assertIn("\n## [Unreleased]\n", changelog)
+        tags = set(subprocess.run(["git", "-C", str(REPO_ROOT), "tag", "--list"], check=True,
+                                  capture_output=True, text=True).stdout.split())
+        released = re.findall(r"\n## \[(\d+\.\d+\.\d+)\] - \d{4}-\d{2}-\d{2}\n", changelog)
+        for version in released:  # a dated version is a made release, with its tag
+            self.assertIn(f"v{version}", tags, f"{version} is dated, but there is no tag v{version}")
+        if self.version not in released:  # not made yet: its changes wait under Unreleased
+            unreleased = changelog.split("\n## [Unreleased]\n", 1)[1].split("\n## [", 1)[0]
+            self.assertRegex(unreleased, r"\n- \S")
 
 
-# The required fields of the documented schemas: Scoop's bucket manifest, and
-# winget's 1.6.0 multi-file manifests (version, installer and its items,
-# default locale).
-SCOOP_REQUIRED = ("version", "description", "homepage", "license")
+# Scoop's own schema (tests/build/schemas); winget's 1.6.0 schemas are not to
+# be had here, so the required fields of its multi-file manifests (version,
+# installer and its items, default locale) are checked one by one.
+SCOOP_SCHEMA = Path(__file__).resolve().parent / "schemas" / "scoop" / "schema.json"
 WINGET_REQUIRED = {
     "version": ("PackageIdentifier", "PackageVersion", "DefaultLocale", "ManifestType", "ManifestVersion"),
     "installer": ("PackageIdentifier", "PackageVersion", "Installers", "ManifestType", "ManifestVersion"),
@@ -151,10 +160,14 @@ class ManifestsTest(ReleaseCase):
     def release_url(self):
         return f"{project_homepage()}/releases/download/v{self.version}/{self.name}"
 
-    def test_the_scoop_manifest_has_the_required_fields_and_the_zip_s_address_and_hash(self):
+    def test_the_scoop_manifest_is_valid_under_scoop_s_schema_and_names_the_zip_s_address_and_hash(self):
         manifest = json.loads((self.dist / "scoop" / "tintora.json").read_text(encoding="utf-8"))
-        for field in SCOOP_REQUIRED:
-            self.assertIsInstance(manifest.get(field), str, field)
+        validator = jsonschema.Draft7Validator(json.loads(SCOOP_SCHEMA.read_text(encoding="utf-8")))
+        self.assertEqual([error.message for error in validator.iter_errors(manifest)], [])
+        # The schema has teeth: a field it does not know, or a malformed hash.
+        for field, value in (("lisence", "MIT"), ("hash", "sha256:" + "0" * 63)):
+            with self.subTest(field=field):
+                self.assertFalse(validator.is_valid({**manifest, field: value}))
         self.assertEqual((manifest["version"], manifest["homepage"], manifest["license"]),
                          (self.version, project_homepage(), "MIT"))
         self.assertEqual((manifest["url"], manifest["hash"]), (self.release_url(), self.zip_digest))
@@ -184,6 +197,12 @@ class ManifestsTest(ReleaseCase):
         self.assertEqual((item["Architecture"], item["InstallerUrl"], item["InstallerSha256"].lower()),
                          ("x86", self.release_url(), self.zip_digest))
         self.assertRegex(item["InstallerSha256"], r"^[A-Fa-f0-9]{64}$")
+        self.assertEqual(installer["ReleaseDate"], self.commit_day())
+
+    def commit_day(self):
+        day = subprocess.run(["git", "-C", str(REPO_ROOT), "log", "-1", "--format=%cd", "--date=format-local:%Y-%m-%d"],
+                             check=True, capture_output=True, text=True, env={**os.environ, "TZ": "UTC"})
+        return day.stdout.strip()
 
 
 if __name__ == "__main__":
