@@ -177,6 +177,30 @@ class TestRootTest(unittest.TestCase):
                     time.sleep(0.02)
                 self.assertEqual(mounts_under(root), [])
 
+    def test_a_killed_x_server_leaves_nothing_and_its_number_is_taken_again(self):
+        root = test_root()
+        displays = []
+        for run_number in range(2):
+            with subprocess.Popen(
+                    [str(SCRIPTS / "lib" / "in-root"), "/usr/bin/python3",
+                     str(REPO_ROOT / "tests" / "fidelity" / "hold_x_server.py")],
+                    stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True,
+                    start_new_session=True) as process:
+                try:
+                    display = process.stdout.readline().strip()
+                    server = f"Xorg\0{display}\0".encode()
+                    self.assertTrue(processes_running(server), f"no X server on {display!r}")
+                finally:
+                    process.kill()  # as a timeout ends a run
+            displays.append(display)
+            deadline = time.monotonic() + QUICK
+            while processes_running(server):
+                self.assertLess(time.monotonic(), deadline, "the X server to end with the run")
+                time.sleep(0.02)
+            self.assertFalse(Path(f"/tmp/.X11-unix/X{display[1:]}").exists(), "its socket left on the host")
+            self.assertEqual(mounts_under(root), [])
+        self.assertEqual(displays[1], displays[0])
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2, argv=sys.argv[:1])

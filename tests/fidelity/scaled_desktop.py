@@ -22,6 +22,8 @@ from harness import HarnessError, _run, wait_until  # noqa: E402
 
 X_CONFIG = Path(__file__).resolve().parent / "xorg-dummy.conf"
 X_START_TIMEOUT = 30.0
+# The first display number tried: above the host's test displays.
+FIRST_DISPLAY = 141
 PRIMARY, SECOND, ANCHOR = "DUMMY0", "DUMMY1", "DUMMY2"
 PRIMARY_SIZE, SECOND_SIZE, ANCHOR_SIZE = (1024, 768), (800, 600), (640, 480)
 
@@ -120,10 +122,11 @@ class DummyXServer:
     def start(self):
         self.log_dir.mkdir(parents=True, exist_ok=True)
         log = self.log_dir / "xorg.log"
-        # A number no X server uses. The socket folder is shared with the
-        # host and other roots, the lock files are not: when another server
-        # takes the number meanwhile, Xorg ends at once and the next is tried.
-        for number in range(120, 200):
+        # A number no X server uses. The socket folder is the root's own, but
+        # the abstract sockets that Xorg listens on too are shared with the
+        # host and other roots: where another server holds the number, Xorg
+        # ends at once and the next is tried.
+        for number in range(FIRST_DISPLAY, 200):
             if Path(f"/tmp/.X11-unix/X{number}").exists():
                 continue
             self.display = f":{number}"
