@@ -18,3 +18,12 @@ TEST_ROOT_PACKAGES=(
 # point releases.
 TEST_ROOT_STAMP=.tintora-test-root
 TEST_ROOT_VERSIONED=(wine64 wine32 xserver-xorg-video-dummy)
+
+# Commands run in the root as root: where the caller is not, through sudo,
+# which must not ask for a password (the tests run unattended).
+# test_root_why_unusable prints why it cannot be done here, or fails.
+test_root_why_unusable() {
+  [ "$(id -u)" = 0 ] && return 1
+  sudo -n true 2>/dev/null && return 1
+  echo "the test root needs root, and this user is not root and has no sudo that runs without a password"
+}

@@ -144,6 +144,12 @@ class TestRootTest(unittest.TestCase):
     nothing it started outlives it, whether its command ends, is
     interrupted or is killed."""
 
+    def setUp(self):
+        why = subprocess.run(["bash", "-c", f"source {SCRIPTS}/lib/test-root.sh && test_root_why_unusable"],
+                             stdout=subprocess.PIPE, text=True).stdout.strip()
+        if why:
+            self.skipTest(why)
+
     def start_in_root(self, marker):
         process = subprocess.Popen([str(SCRIPTS / "lib" / "in-root"), "/bin/sh", "-c",
                                     f"echo inside; test -d /proc/1 && exec sleep {marker}"],
@@ -176,6 +182,15 @@ class TestRootTest(unittest.TestCase):
                     self.assertLess(time.monotonic(), deadline, "the command in the root to end")
                     time.sleep(0.02)
                 self.assertEqual(mounts_under(root), [])
+
+    def test_a_user_without_sudo_is_told_why_and_nothing_runs_in_the_root(self):
+        if os.getuid() != 0:
+            self.skipTest("only root can become a user without sudo")
+        nobody = ["setpriv", "--reuid=nobody", "--regid=nogroup", "--clear-groups", "--reset-env"]
+        done = subprocess.run([*nobody, str(SCRIPTS / "lib" / "in-root"), "/bin/sh", "-c", "exit 7"],
+                              capture_output=True, text=True, timeout=QUICK)
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("no sudo that runs without a password", done.stderr)
 
     def test_a_killed_x_server_leaves_nothing_and_its_number_is_taken_again(self):
         root = test_root()
