@@ -93,7 +93,7 @@ class ScriptsTest(unittest.TestCase):
         xvfb = subprocess.Popen(["Xvfb", f":{n}", "-nolisten", "tcp"], stdout=subprocess.DEVNULL,
                                 stderr=subprocess.DEVNULL)
         self.addCleanup(xvfb.wait)
-        self.addCleanup(xvfb.kill)
+        self.addCleanup(xvfb.terminate)  # a killed Xvfb would leave its socket and lock file
         deadline = time.monotonic() + QUICK
         while not os.path.exists(f"/tmp/.X11-unix/X{n}"):
             self.assertLess(time.monotonic(), deadline, "Xvfb to start")
