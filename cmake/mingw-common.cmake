@@ -5,7 +5,8 @@ set(CMAKE_RC_COMPILER ${TINTORA_TRIPLET}-windres)
 # How the program is compiled and linked is the project's own
 # (cmake/static-program.cmake), the same with or without this file.
 include(${CMAKE_CURRENT_LIST_DIR}/deps-root.cmake)
-set(CMAKE_FIND_ROOT_PATH /usr/${TINTORA_TRIPLET} ${TINTORA_DEPS}/${TINTORA_TRIPLET})
+# Our zlib and libpng come before the toolchain's own.
+set(CMAKE_FIND_ROOT_PATH ${TINTORA_DEPS}/${TINTORA_TRIPLET} /usr/${TINTORA_TRIPLET})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -67,6 +67,29 @@ void CopyPixel(const Bytes& from, int from_x, Bytes& to, int to_x, int pixel_bit
       static_cast<unsigned char>(value << to_shift);
 }
 
+// A zlib stream holding `raw` in stored (uncompressed) blocks: the program's
+// zlib has only its reading half, and libpng reads these as any others.
+Bytes ZlibStored(const Bytes& raw) {
+  constexpr std::size_t kMaxBlock = 0xFFFF;
+  Bytes out = {0x78, 0x01};  // deflate, 32 KiB window; the check bits fit
+  std::size_t at = 0;
+  do {
+    const std::size_t length = std::min(raw.size() - at, kMaxBlock);
+    const bool last = at + length == raw.size();
+    out.insert(out.end(),
+               {static_cast<unsigned char>(last ? 1 : 0), static_cast<unsigned char>(length & 0xFF),
+                static_cast<unsigned char>(length >> 8), static_cast<unsigned char>(~length & 0xFF),
+                static_cast<unsigned char>((~length >> 8) & 0xFF)});
+    out.insert(out.end(), raw.begin() + static_cast<std::ptrdiff_t>(at),
+               raw.begin() + static_cast<std::ptrdiff_t>(at + length));
+    at += length;
+  } while (at < raw.size());
+  const uLong check = adler32(adler32(0, nullptr, 0), raw.data(), static_cast<uInt>(raw.size()));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    out.push_back(static_cast<unsigned char>((check >> shift) & 0xFF));
+  return out;
+}
+
 // The image data before compression: each pass's rows, each behind filter
 // byte 0 (none).
 Bytes Scanlines(const PngLayout& layout) {
@@ -125,15 +148,7 @@ Bytes EncodePng(const PngLayout& layout) {
     AppendChunk(png, "tRNS", key);
   }
 
-  const Bytes raw = Scanlines(layout);
-  uLongf compressed_size = compressBound(static_cast<uLong>(raw.size()));
-  Bytes compressed(compressed_size);
-  if (compress(compressed.data(), &compressed_size, raw.data(), static_cast<uLong>(raw.size())) !=
-      Z_OK) {
-    return Bytes();
-  }
-  compressed.resize(compressed_size);
-  AppendChunk(png, "IDAT", compressed);
+  AppendChunk(png, "IDAT", ZlibStored(Scanlines(layout)));
   AppendChunk(png, "IEND", Bytes());
   return png;
 }
