@@ -25,6 +25,59 @@ std::uint32_t ReadU32(const unsigned char* p) {
 
 std::int32_t ReadI32(const unsigned char* p) { return static_cast<std::int32_t>(ReadU32(p)); }
 
+std::uint32_t ReadU32BigEndian(const unsigned char* p) {
+  return (static_cast<std::uint32_t>(p[0]) << 24) | (static_cast<std::uint32_t>(p[1]) << 16) |
+         (static_cast<std::uint32_t>(p[2]) << 8) | static_cast<std::uint32_t>(p[3]);
+}
+
+// A PNG image starts with its signature and then its IHDR chunk: length 13,
+// type, width, height (big-endian), bit depth, colour type.
+constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+constexpr std::size_t kPngHeaderEnd = 8 + 8 + 13;
+
+std::optional<IconImageHeader> ParsePngHeader(ByteSpan image) {
+  const unsigned char* p = image.data;
+  const unsigned char* ihdr = p + 8;
+  if (image.size < kPngHeaderEnd || ReadU32BigEndian(ihdr) != 13 || ihdr[4] != 'I' ||
+      ihdr[5] != 'H' || ihdr[6] != 'D' || ihdr[7] != 'R') {
+    return std::nullopt;
+  }
+  const std::uint32_t width = ReadU32BigEndian(ihdr + 8);
+  const std::uint32_t height = ReadU32BigEndian(ihdr + 12);
+  const int bit_depth = ihdr[16];
+  int channels = 0;
+  switch (ihdr[17]) {  // colour type
+    case 0:            // grey
+    case 3:            // palette
+      channels = 1;
+      break;
+    case 2:  // RGB
+      channels = 3;
+      break;
+    case 4:  // grey and alpha
+      channels = 2;
+      break;
+    case 6:  // RGBA
+      channels = 4;
+      break;
+    default:
+      return std::nullopt;
+  }
+  if (width == 0 || width > kMaxImageSide || height == 0 || height > kMaxImageSide)
+    return std::nullopt;
+  if (bit_depth != 1 && bit_depth != 2 && bit_depth != 4 && bit_depth != 8 && bit_depth != 16)
+    return std::nullopt;
+  return IconImageHeader{static_cast<int>(width), static_cast<int>(height), bit_depth * channels};
+}
+
+bool IsPng(ByteSpan image) {
+  if (image.size < sizeof kPngSignature) return false;
+  for (std::size_t i = 0; i < sizeof kPngSignature; ++i) {
+    if (image.data[i] != kPngSignature[i]) return false;
+  }
+  return true;
+}
+
 int SideFromByte(unsigned char value) { return value == 0 ? 256 : value; }
 
 // Bytes of one bottom-up bitmap of the given depth, rows padded to 32 bits.
@@ -89,7 +142,9 @@ int SelectIconEntry(ByteSpan file, const IconDirectory& directory, int preferred
 }
 
 std::optional<IconImageHeader> ParseIconImageHeader(ByteSpan image) {
-  if (image.data == nullptr || image.size < kBitmapInfoHeaderSize) return std::nullopt;
+  if (image.data == nullptr) return std::nullopt;
+  if (IsPng(image)) return ParsePngHeader(image);
+  if (image.size < kBitmapInfoHeaderSize) return std::nullopt;
   const unsigned char* p = image.data;
   const std::uint32_t header_size = ReadU32(p);
   const std::int32_t width = ReadI32(p + 4);

@@ -44,10 +44,11 @@ ByteSpan IconEntryBytes(ByteSpan file, const IconDirectoryEntry& entry);
 // entry. -1 when the chosen entry's bytes are not all inside the file.
 int SelectIconEntry(ByteSpan file, const IconDirectory& directory, int preferred_width);
 
-// What the BITMAPINFOHEADER at the start of an icon or cursor image says,
-// once checked that the colour bitmap and the mask it describes are all
-// there: uncompressed (or bit-field) DIBs only; PNG-compressed images give
-// nothing.
+// What the start of an icon or cursor image says. A DIB's BITMAPINFOHEADER
+// is checked to describe a colour bitmap and mask that are all there
+// (uncompressed or bit-field DIBs only); a PNG image (Windows Vista's icons
+// may hold one) gives the size and depth of its IHDR chunk, the image being
+// decoded by the system within the span's bytes.
 struct IconImageHeader {
   int width = 0;
   int height = 0;  // of the image: half the header's, which counts the mask

@@ -27,8 +27,8 @@ PROGRAM_DLLS = {"comctl32.dll", "gdi32.dll", "kernel32.dll", "msvcrt.dll", "shel
 
 BUILDS = []
 
-# The shipped program's bar: a tiny utility, in one file.
-PROGRAM_SIZE_LIMIT = 200 * 1024
+# The shipped program's bar: a tiny utility, in one file of 128 KiB at most.
+PROGRAM_SIZE_LIMIT = 128 * 1024
 
 
 def imported_dlls(objdump, exe):

@@ -104,7 +104,7 @@ TEST(EmbeddedPictures, AppIconIsTheIconFileByteForByte) {
   const auto* bytes =
       static_cast<const unsigned char*>(LockResource(LoadResource(module, original)));
   const std::vector<unsigned char> expected(bytes, bytes + SizeofResource(module, original));
-  ASSERT_EQ(expected.size(), 50406u);
+  ASSERT_EQ(expected.size(), 14027u);
 
   const OwnedBytes icon = AppIcon();
   const ByteSpan file = icon;
@@ -139,7 +139,7 @@ TEST(EmbeddedPictures, AppIconGivesItsPagesBackWhenDropped) {
 TEST(EmbeddedPictures, AppIconHoldsTenImagesBackToBack) {
   const OwnedBytes icon = AppIcon();
   const ByteSpan file = icon;
-  ASSERT_EQ(file.size, 50406u);
+  ASSERT_EQ(file.size, 14027u);
   const auto directory = ParseIconDirectory(file);
   ASSERT_TRUE(directory);
   EXPECT_EQ(directory->type, IconFileType::kIcon);
@@ -161,14 +161,22 @@ TEST(EmbeddedPictures, AppIconHoldsTenImagesBackToBack) {
     EXPECT_EQ(entry.planes, 1) << i;
     EXPECT_EQ(entry.bit_count, bit_count) << i;
     EXPECT_EQ(entry.offset, next_offset) << i;
-    const std::uint32_t palette = bit_count == 8 ? 1024 : 0;
-    const auto colour_row = static_cast<std::uint32_t>((side * bit_count + 31) / 32 * 4);
-    const auto mask_row = static_cast<std::uint32_t>((side + 31) / 32 * 4);
-    EXPECT_EQ(entry.size, 40 + palette + (colour_row + mask_row) * static_cast<std::uint32_t>(side))
-        << i;
+    const ByteSpan image = IconEntryBytes(file, entry);
+    ASSERT_FALSE(image.empty()) << i;
+    if (bit_count == 8) {
+      // A DIB: header, palette, colour rows and mask rows.
+      const auto colour_row = static_cast<std::uint32_t>((side + 3) / 4 * 4);
+      const auto mask_row = static_cast<std::uint32_t>((side + 31) / 32 * 4);
+      EXPECT_EQ(entry.size, 40 + 1024 + (colour_row + mask_row) * static_cast<std::uint32_t>(side))
+          << i;
+    } else {
+      // A PNG: 8-bit RGBA in far fewer bytes than the 32-bit DIB it replaces.
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.data) + 1, 3), "PNG") << i;
+      EXPECT_LT(entry.size, 40u + static_cast<std::uint32_t>(side * side) * 4 / 2) << i;
+    }
     next_offset = entry.offset + entry.size;
 
-    const auto header = ParseIconImageHeader(IconEntryBytes(file, entry));
+    const auto header = ParseIconImageHeader(image);
     ASSERT_TRUE(header) << i;
     EXPECT_EQ(header->width, side) << i;
     EXPECT_EQ(header->height, side) << i;

@@ -162,9 +162,21 @@ TEST(ParseIconImageHeader, AcceptsCompleteBitmapsOnly) {
   };
   const Bytes true_colour = test::IconImage(16, 16, 32);
   const Bytes paletted = test::IconImage(24, 24, 8);
-  Bytes png_image(64, 0);
-  const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
-  std::copy(std::begin(signature), std::end(signature), png_image.begin());
+  // A PNG's signature and IHDR chunk; the system decodes the rest.
+  auto png = [](std::uint32_t width, std::uint32_t height, unsigned char depth,
+                unsigned char colour_type) {
+    Bytes image = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+    for (std::uint32_t value : {width, height}) {
+      for (int shift = 24; shift >= 0; shift -= 8)
+        image.push_back(static_cast<unsigned char>(value >> shift));
+    }
+    image.insert(image.end(), {depth, colour_type, 0, 0, 0});
+    image.resize(image.size() + 4 + 12);  // the CRC, and an IEND
+    return image;
+  };
+  const Bytes png_rgba = png(64, 64, 8, 6);
+  Bytes png_not_ihdr = png_rgba;
+  png_not_ihdr[12] = 'X';
 
   const std::vector<HeaderCase> cases = {
       {"32 bpp", true_colour, true},
@@ -189,7 +201,14 @@ TEST(ParseIconImageHeader, AcceptsCompleteBitmapsOnly) {
       {"bit count 0", with_u16(true_colour, 14, 0), false},
       {"bit count 3", with_u16(true_colour, 14, 3), false},
       {"run-length compressed", with_u32(paletted, 16, 1), false},
-      {"PNG image", png_image, false},
+      {"PNG, RGBA", png_rgba, true},
+      {"PNG, 8-bit palette", png(16, 16, 8, 3), true},
+      {"PNG cut inside its IHDR", Bytes(png_rgba.begin(), png_rgba.begin() + 28), false},
+      {"PNG whose first chunk is not IHDR", png_not_ihdr, false},
+      {"PNG of width 0", png(0, 16, 8, 6), false},
+      {"PNG far too high", png(16, 0x7FFFFFFF, 8, 6), false},
+      {"PNG of colour type 5", png(16, 16, 8, 5), false},
+      {"PNG of bit depth 3", png(16, 16, 3, 0), false},
       {"shorter than a header", Bytes(39, 0), false},
   };
   for (const HeaderCase& c : cases) {
@@ -201,6 +220,12 @@ TEST(ParseIconImageHeader, AcceptsCompleteBitmapsOnly) {
   EXPECT_EQ(header->width, 16);
   EXPECT_EQ(header->height, 16);
   EXPECT_EQ(header->bit_count, 32);
+
+  const auto png_header = ParseIconImageHeader(Span(png(48, 40, 8, 6)));
+  ASSERT_TRUE(png_header);
+  EXPECT_EQ(png_header->width, 48);
+  EXPECT_EQ(png_header->height, 40);
+  EXPECT_EQ(png_header->bit_count, 32);
 }
 
 }  // namespace
