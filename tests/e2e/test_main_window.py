@@ -10,6 +10,7 @@ below read right only if the program decodes its GBK texts itself.
 import harness
 from harness import DesktopTestCase
 from main_window_driver import MainWindow, OUTER_SIZE, WINDOW_CLASS
+from tintora_ui import TRAY_TIP, find_image, program_icon_image
 
 # Window styles.
 WS_POPUP = 0x80000000
@@ -137,6 +138,21 @@ class MainWindowTest(DesktopTestCase):
 
     def node(self, name):
         return MainWindow.find(self.tree, name)
+
+    def test_the_title_bar_and_the_tray_show_the_program_icon(self):
+        # Its 16x16 true-colour image, every opaque pixel exact, as the
+        # window class and the notification area take it. (Wine's taskbar
+        # buttons show no icon.)
+        d = self.desktop
+        icon = program_icon_image(d.metrics()["small_icon_width"])
+        window = d.window(self.main.hwnd)["rect"]
+        slot = d.find_tray_icon(TRAY_TIP)
+        for place, (x, y, width, height) in {
+                "title bar": (window["left"], window["top"], 48, 32),
+                "tray": (slot["left"], slot["top"], slot["width"], slot["height"])}.items():
+            with self.subTest(place=place):
+                self.assertIsNotNone(find_image(d.rect_pixels(x, y, width, height), icon),
+                                     f"the program icon in the {place}")
 
     def test_the_desktop_is_not_in_the_chinese_code_page(self):
         self.assertEqual(self.desktop.metrics()["ansi_code_page"], 1252)

@@ -6,7 +6,10 @@ parent's client area), never by anything the program reports about itself.
 """
 
 
+import struct
 import time
+import zlib
+from pathlib import Path
 
 import harness
 from harness import DesktopTestCase, distinct_cjk_cells, text_lines, wait_until
@@ -46,6 +49,68 @@ PREVIEW_SIZE = 86
 TIPS = (11, 56, 64, 16)
 HINT = (11, 71, 64, 16)              # 透明标签1, "F3键结束"
 BLANK_GREY = (240, 240, 240)         # every pixel of BlankPicture
+
+APP_ICON = Path(__file__).resolve().parents[2] / "ui" / "resources" / "app.ico"
+
+
+def _unfilter_png_rows(data, width, height, bpp=4):
+    """The rows of a decompressed 8-bit PNG image, each behind its filter byte."""
+    stride = width * bpp
+    rows, previous, at = [], bytearray(stride), 0
+    for _ in range(height):
+        kind, line = data[at], bytearray(data[at + 1:at + 1 + stride])
+        at += 1 + stride
+        for i in range(stride):
+            left = line[i - bpp] if i >= bpp else 0
+            up, up_left = previous[i], previous[i - bpp] if i >= bpp else 0
+            if kind == 1:
+                line[i] = (line[i] + left) & 0xFF
+            elif kind == 2:
+                line[i] = (line[i] + up) & 0xFF
+            elif kind == 3:
+                line[i] = (line[i] + (left + up) // 2) & 0xFF
+            elif kind == 4:
+                estimate = left + up - up_left
+                near = min((abs(estimate - left), 0), (abs(estimate - up), 1), (abs(estimate - up_left), 2))[1]
+                line[i] = (line[i] + (left, up, up_left)[near]) & 0xFF
+        rows.append(line)
+        previous = line
+    return rows
+
+
+def program_icon_image(side):
+    """The program icon's true-colour image of that side, from its file: top
+    rows of (r, g, b, a)."""
+    data = APP_ICON.read_bytes()
+    count = struct.unpack_from("<H", data, 4)[0]
+    for i in range(count):
+        width, _, _, _, _, bit_count, size, offset = struct.unpack_from("<BBBBHHII", data, 6 + 16 * i)
+        if width == side and bit_count == 32:
+            png = data[offset:offset + size]
+            chunks, at = {}, 8
+            while at < len(png):
+                length, kind = struct.unpack_from(">I4s", png, at)
+                chunks[kind] = chunks.get(kind, b"") + png[at + 8:at + 8 + length]
+                at += 12 + length
+            w, h, depth, colour_type = struct.unpack_from(">IIBB", chunks[b"IHDR"])
+            if (depth, colour_type) != (8, 6):
+                raise harness.HarnessError(f"the {side}x{side} icon image is not 8-bit RGBA")
+            rows = _unfilter_png_rows(zlib.decompress(chunks[b"IDAT"]), w, h)
+            return [[tuple(row[x:x + 4]) for x in range(0, len(row), 4)] for row in rows]
+    raise harness.HarnessError(f"no {side}x{side} true-colour image in {APP_ICON}")
+
+
+def find_image(screen, image):
+    """Where on the screen rows every fully opaque pixel of the image shows
+    exactly: (x, y) of its top left in those rows, or None."""
+    opaque = [(x, y, pixel[:3]) for y, row in enumerate(image) for x, pixel in enumerate(row)
+              if pixel[3] == 255]
+    for top in range(len(screen) - len(image) + 1):
+        for left in range(len(screen[0]) - len(image[0]) + 1):
+            if all(screen[top + y][left + x] == rgb for x, y, rgb in opaque):
+                return (left, top)
+    return None
+
 
 # How long nothing must happen before a test believes it never will. Used
 # only where a test shows that something does not happen.
