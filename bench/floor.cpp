@@ -18,10 +18,13 @@
 //                      avoid.
 //   floor message-box  the second copy's message box, at once
 //   floor quick-mode   startup's window showing six edit texts and a swatch,
-//                      and an 86x86 topmost preview showing the colour and
-//                      its hex text: the pixel read twice per 100 ms, the
-//                      preview moved beside the pointer every 10 ms, and what
-//                      is shown redrawn only when it changes
+//                      and an 86x86 topmost preview whose form requires a
+//                      picture box filled with the colour, holding two
+//                      transparent labels (the hex text and the hint, in the
+//                      form's fonts): the
+//                      pixel read twice per 100 ms, the preview moved beside
+//                      the pointer every 10 ms, and what is shown redrawn
+//                      only when it changes
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -43,6 +46,8 @@ constexpr int kFieldCount = 6;
 struct QuickState {
   HWND main = nullptr;
   HWND preview = nullptr;
+  HWND preview_box = nullptr;
+  HWND hex_label = nullptr;
   HWND fields[kFieldCount] = {};
   HWND swatch = nullptr;
   COLORREF main_colour = CLR_INVALID;
@@ -93,7 +98,9 @@ void SampleForPreview() {
   if (c == g_quick.preview_colour) return;
   g_quick.preview_colour = c;
   std::swprintf(g_quick.hex, 8, L"#%X%X%X", GetRValue(c), GetGValue(c), GetBValue(c));
-  InvalidateRect(g_quick.preview, nullptr, FALSE);
+  SetWindowTextW(g_quick.hex_label, g_quick.hex);
+  // The labels are transparent: they are drawn again over the new colour.
+  RedrawWindow(g_quick.preview_box, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
 }
 
 void FollowPointer() {
@@ -105,7 +112,7 @@ void FollowPointer() {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void FillWith(HWND hwnd, COLORREF colour, const wchar_t* text) {
+void FillWith(HWND hwnd, COLORREF colour) {
   PAINTSTRUCT paint;
   HDC dc = BeginPaint(hwnd, &paint);
   RECT client;
@@ -113,17 +120,20 @@ void FillWith(HWND hwnd, COLORREF colour, const wchar_t* text) {
   HBRUSH brush = CreateSolidBrush(colour);
   FillRect(dc, &client, brush);
   DeleteObject(brush);
-  if (text) {
-    SetBkMode(dc, TRANSPARENT);
-    RECT line = {0, 56, client.right, 72};
-    DrawTextW(dc, text, -1, &line, DT_CENTER | DT_SINGLELINE | DT_VCENTER);
-  }
   EndPaint(hwnd, &paint);
 }
 
 LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_PAINT) {
-    FillWith(hwnd, g_quick.main_colour, nullptr);
+    FillWith(hwnd, g_quick.main_colour);
+    return 0;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+LRESULT CALLBACK PreviewBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  if (message == WM_PAINT) {
+    FillWith(hwnd, g_quick.preview_colour);
     return 0;
   }
   return DefWindowProcW(hwnd, message, wparam, lparam);
@@ -131,9 +141,6 @@ LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lpara
 
 LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT:
-      FillWith(hwnd, g_quick.preview_colour, g_quick.hex);
-      return 0;
     case WM_TIMER:
       if (wparam == kMoveTimer) FollowPointer();
       if (wparam == kSampleTimer) SampleForPreview();
@@ -191,6 +198,15 @@ void StartUpWork(HWND main) {
   Shell_NotifyIconA(NIM_ADD, &tray);
 }
 
+// The forms' face at a character height.
+HFONT FormFont(int height) {
+  LOGFONTW face = {};
+  face.lfHeight = height;
+  face.lfCharSet = GB2312_CHARSET;
+  std::wcscpy(face.lfFaceName, L"\x5FAE\x8F6F\x96C5\x9ED1");
+  return CreateFontIndirectW(&face);
+}
+
 // A transparent label: its text in its font, nothing else.
 LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
@@ -206,8 +222,11 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
       GetClientRect(hwnd, &client);
       HGDIOBJ previous =
           SelectObject(dc, reinterpret_cast<HGDIOBJ>(GetWindowLongPtrW(hwnd, GWLP_USERDATA)));
+      // The preview's labels are centred; the form's are not.
+      const bool centred = GetParent(hwnd) == g_quick.preview_box;
       SetBkMode(dc, TRANSPARENT);
-      DrawTextW(dc, text, length, &client, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+      DrawTextW(dc, text, length, &client,
+                DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | (centred ? DT_CENTER : 0));
       SelectObject(dc, previous);
       EndPaint(hwnd, &paint);
       return 0;
@@ -232,11 +251,7 @@ void CreateFormControls(HWND main) {
   // Picture boxes fill themselves; the label draws its text.
   Register(L"FloorControl", DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
   Register(L"FloorLabel", LabelProc, nullptr);
-  LOGFONTW face = {};
-  face.lfHeight = -12;
-  face.lfCharSet = GB2312_CHARSET;
-  std::wcscpy(face.lfFaceName, L"\x5FAE\x8F6F\x96C5\x9ED1");  // the form's face
-  HFONT font = CreateFontIndirectW(&face);
+  HFONT font = FormFont(-12);
   const wchar_t* const copy = L"\x590D\x5236";
   const ControlRun runs[] = {
       {L"FloorControl", 0, 0, {L""}},  // the hidden label
@@ -297,6 +312,25 @@ void StartQuickMode(HWND main) {
   g_quick.preview = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"FloorPreview", L"",
                                     WS_POPUP | WS_DISABLED | WS_VISIBLE, 0, 0, kPreviewSide,
                                     kPreviewSide, main, nullptr, instance, nullptr);
+  Register(L"FloorPreviewBox", PreviewBoxProc, nullptr);
+  g_quick.preview_box =
+      CreateWindowExW(0, L"FloorPreviewBox", L"", WS_CHILD | WS_VISIBLE, 0, 0, kPreviewSide,
+                      kPreviewSide, g_quick.preview, nullptr, instance, nullptr);
+  // The hex text and the hint: transparent labels in the form's place and fonts.
+  Register(L"FloorLabel", LabelProc, nullptr);
+  struct PreviewLabel {
+    int top;
+    int height;
+    const wchar_t* text;
+  };
+  for (const PreviewLabel& label :
+       {PreviewLabel{56, -12, L""}, PreviewLabel{71, -10, L"F3\x952E\x7ED3\x675F"}}) {
+    HWND window =
+        CreateWindowExW(WS_EX_TRANSPARENT, L"FloorLabel", label.text, WS_CHILD | WS_VISIBLE, 11,
+                        label.top, 64, 16, g_quick.preview_box, nullptr, instance, nullptr);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(FormFont(label.height)), FALSE);
+    if (label.text[0] == L'\0') g_quick.hex_label = window;
+  }
   SetTimer(main, kSampleTimer, 100, nullptr);
   SetTimer(g_quick.preview, kSampleTimer, 100, nullptr);
   SetTimer(g_quick.preview, kMoveTimer, 1, nullptr);
