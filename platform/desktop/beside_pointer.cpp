@@ -68,34 +68,109 @@ POINT PhysicalCursor() {
   return pointer;
 }
 
+// The monitors as last read. Reading them costs Wine several server round
+// trips a call, too many for a 10 ms tick: they are read again only when the
+// pointer's two positions disagree with them (a monitor came, went or was
+// scaled or moved).
+constexpr int kMaxMonitors = 16;
+struct MonitorLayout {
+  MonitorScale monitors[kMaxMonitors];
+  int count = 0;
+};
+
+BOOL CALLBACK AddMonitor(HMONITOR monitor, HDC, LPRECT, LPARAM data) {
+  MonitorLayout& layout = *reinterpret_cast<MonitorLayout*>(data);
+  const std::optional<MonitorScale> scale = ScaleOf(monitor);
+  if (!scale) {
+    layout.count = 0;  // no per-monitor scale to tell: none is known
+    return FALSE;
+  }
+  layout.monitors[layout.count++] = *scale;
+  return layout.count < kMaxMonitors;
+}
+
+void ReadLayout(MonitorLayout& layout) {
+  layout.count = 0;
+  // What EnumDisplayMonitors answers when AddMonitor stops it early differs
+  // between systems: the count alone tells.
+  (void)EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&layout));
+}
+
+// The monitor that holds a physical point, if it is still where the program
+// sees the pointer: the point in its coordinates within a pixel of where the
+// system put it.
+const MonitorScale* PointerMonitor(const MonitorLayout& layout, POINT physical, POINT logical) {
+  for (int i = 0; i < layout.count; ++i) {
+    const MonitorScale& scale = layout.monitors[i];
+    if (!PtInRect(&scale.physical, physical)) continue;
+    const POINT mapped = ToLogical(scale, physical);
+    const bool agrees = mapped.x - logical.x <= 1 && logical.x - mapped.x <= 1 &&
+                        mapped.y - logical.y <= 1 && logical.y - mapped.y <= 1;
+    return agrees ? &scale : nullptr;
+  }
+  return nullptr;
+}
+
+bool Contains(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+std::optional<ScreenPoint> WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
+  static MonitorLayout layout;
+  const POINT pointer = PhysicalCursor();
+  const MonitorScale* pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
+  if (!pointer_scale) {
+    ReadLayout(layout);
+    pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
+  }
+  if (!pointer_scale) {
+    // No per-monitor scale to tell (or the system sees the pointer nowhere
+    // on its monitors): one scale for every monitor, the program's
+    // coordinates are the screen's.
+    return ScreenPoint{logical_pointer.x + offset, logical_pointer.y + offset};
+  }
+  const int step = MulDiv(offset, pointer_scale->dpi, kUnscaledDpi);
+  const POINT corner{pointer.x + step, pointer.y + step};
+  // First as the pointer's monitor scales it; a window that then lies partly
+  // on another monitor is scaled by the one that holds most of it, so the
+  // place is taken again through that one (asked of the system: it happens
+  // only at a monitor's edge).
+  POINT placed = ToLogical(*pointer_scale, corner);
+  RECT window{placed.x, placed.y, placed.x + width, placed.y + height};
+  if (!Contains(pointer_scale->logical, window)) {
+    const HMONITOR holder = MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST);
+    if (const std::optional<MonitorScale> holder_scale = ScaleOf(holder)) {
+      if (!EqualRect(&holder_scale->logical, &pointer_scale->logical))
+        placed = ToLogical(*holder_scale, corner);
+    }
+  }
+  return ScreenPoint{static_cast<int>(placed.x), static_cast<int>(placed.y)};
+}
+
+// The last answer, for a pointer that has not moved in the program's pixels.
+struct LastCorner {
+  POINT logical{};
+  int offset = 0;
+  int width = 0;
+  int height = 0;
+  ScreenPoint corner;
+  bool known = false;
+};
+
 }  // namespace
 
 std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height) {
   POINT logical_pointer{};
   if (!GetCursorPos(&logical_pointer)) return std::nullopt;
-  // In the program's own coordinates the pointer lies on the monitor it is
-  // on; the per-monitor lookup of a physical point is not to be trusted
-  // everywhere (Wine 10 looks it up in scaled rectangles).
-  const HMONITOR pointer_monitor = MonitorFromPoint(logical_pointer, MONITOR_DEFAULTTONEAREST);
-  const std::optional<MonitorScale> pointer_scale = ScaleOf(pointer_monitor);
-  if (!pointer_scale) {
-    // One scale for every monitor: the program's coordinates are the screen's.
-    return ScreenPoint{logical_pointer.x + offset, logical_pointer.y + offset};
+  static LastCorner last;
+  if (last.known && last.logical.x == logical_pointer.x && last.logical.y == logical_pointer.y &&
+      last.offset == offset && last.width == width && last.height == height) {
+    return last.corner;
   }
-  const POINT pointer = PhysicalCursor();
-  const int step = MulDiv(offset, pointer_scale->dpi, kUnscaledDpi);
-  const POINT corner{pointer.x + step, pointer.y + step};
-  // First as the pointer's monitor scales it; a window that then lies mostly
-  // on another monitor is scaled by that one, so the place is taken again
-  // through it.
-  POINT placed = ToLogical(*pointer_scale, corner);
-  RECT window{placed.x, placed.y, placed.x + width, placed.y + height};
-  const HMONITOR holder = MonitorFromRect(&window, MONITOR_DEFAULTTONEAREST);
-  if (holder != pointer_monitor) {
-    if (const std::optional<MonitorScale> holder_scale = ScaleOf(holder))
-      placed = ToLogical(*holder_scale, corner);
-  }
-  return ScreenPoint{static_cast<int>(placed.x), static_cast<int>(placed.y)};
+  const std::optional<ScreenPoint> corner = WorkOutCorner(logical_pointer, offset, width, height);
+  if (corner) last = {logical_pointer, offset, width, height, *corner, true};
+  return corner;
 }
 
 }  // namespace tintora
