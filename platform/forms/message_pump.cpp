@@ -47,12 +47,10 @@ void ProcessMessage(MSG& message) {
   }
   // Tab moves the focus among the tab stops of a form window; Escape and
   // Enter become IDCANCEL/IDOK commands, which no form handles.
-  if (message.hwnd) {
+  // (Only keys are looked at: the timers' many messages take no detour.)
+  if (message.hwnd && message.message >= WM_KEYFIRST && message.message <= WM_KEYLAST) {
     HWND root = GetAncestor(message.hwnd, GA_ROOT);
-    if (root && FindWindowState(root) && message.message >= WM_KEYFIRST &&
-        message.message <= WM_KEYLAST && IsDialogMessageW(root, &message)) {
-      return;
-    }
+    if (root && FindWindowState(root) && IsDialogMessageW(root, &message)) return;
   }
   TranslateMessage(&message);
   DispatchMessageW(&message);
