@@ -116,7 +116,7 @@ bool Contains(const RECT& outer, const RECT& inner) {
          inner.bottom <= outer.bottom;
 }
 
-std::optional<ScreenPoint> WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
+ScreenPoint WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
   static MonitorLayout layout;
   const POINT pointer = PhysicalCursor();
   const MonitorScale* pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
@@ -168,9 +168,13 @@ std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height
       last.offset == offset && last.width == width && last.height == height) {
     return last.corner;
   }
-  const std::optional<ScreenPoint> corner = WorkOutCorner(logical_pointer, offset, width, height);
-  if (corner) last = {logical_pointer, offset, width, height, *corner, true};
-  return corner;
+  last = {logical_pointer,
+          offset,
+          width,
+          height,
+          WorkOutCorner(logical_pointer, offset, width, height),
+          true};
+  return last.corner;
 }
 
 }  // namespace tintora

@@ -8,6 +8,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "platform/pictures/icons.h"
 #include "platform/pictures/png_decoder.h"
 #include "platform/win/gdi.h"
+#include "tests/platform/pictures/test_images.h"
 #include "ui/resources/embedded_pictures.h"
 #include "ui/resources/resource_ids.h"
 
@@ -43,23 +45,6 @@ std::string Describe(const Rgba& p) {
   return text;
 }
 
-// A bitmap's pixels as 32-bit BGRA, top-down.
-std::vector<unsigned char> Bgra(HBITMAP bitmap, int width, int height) {
-  BITMAPINFO request{};
-  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-  request.bmiHeader.biWidth = width;
-  request.bmiHeader.biHeight = -height;
-  request.bmiHeader.biPlanes = 1;
-  request.bmiHeader.biBitCount = 32;
-  std::vector<unsigned char> bytes(static_cast<std::size_t>(width * height) * 4);
-  WindowDC screen(nullptr);
-  if (!GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(height), bytes.data(), &request,
-                 DIB_RGB_COLORS)) {
-    bytes.clear();
-  }
-  return bytes;
-}
-
 // What an icon shows: the colour bitmap with its alpha where it has any,
 // else opaque wherever the AND mask lets it show.
 std::optional<Pixels> IconPixels(HICON icon) {
@@ -71,8 +56,8 @@ std::optional<Pixels> IconPixels(HICON icon) {
   if (!color || !GetObjectW(color.Get(), sizeof shape, &shape) || shape.bmWidth != shape.bmHeight)
     return std::nullopt;
   const int side = shape.bmWidth;
-  const std::vector<unsigned char> colour = Bgra(color.Get(), side, side);
-  const std::vector<unsigned char> and_mask = Bgra(mask.Get(), side, side);
+  const std::vector<unsigned char> colour = test::BitmapBgra(color.Get(), side, side);
+  const std::vector<unsigned char> and_mask = test::BitmapBgra(mask.Get(), side, side);
   if (colour.empty() || and_mask.empty()) return std::nullopt;
   bool has_alpha = false;
   for (std::size_t i = 3; i < colour.size(); i += 4) has_alpha = has_alpha || colour[i] != 0;

@@ -40,20 +40,9 @@ IconFacts FactsOf(HICON icon) {
   if (color && GetObjectW(color.Get(), sizeof bitmap, &bitmap)) {
     facts.width = bitmap.bmWidth;
     facts.height = bitmap.bmHeight;
-    BITMAPINFO request{};
-    request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    request.bmiHeader.biWidth = bitmap.bmWidth;
-    request.bmiHeader.biHeight = -bitmap.bmHeight;
-    request.bmiHeader.biPlanes = 1;
-    request.bmiHeader.biBitCount = 32;
-    std::vector<unsigned char> pixels(static_cast<std::size_t>(bitmap.bmWidth * bitmap.bmHeight) *
-                                      4);
-    WindowDC screen(nullptr);
-    if (GetDIBits(screen.Get(), color.Get(), 0, static_cast<UINT>(bitmap.bmHeight), pixels.data(),
-                  &request, DIB_RGB_COLORS)) {
-      for (std::size_t i = 3; i < pixels.size(); i += 4)
-        facts.has_alpha = facts.has_alpha || pixels[i] != 0;
-    }
+    const Bytes pixels = test::BitmapBgra(color.Get(), bitmap.bmWidth, bitmap.bmHeight);
+    for (std::size_t i = 3; i < pixels.size(); i += 4)
+      facts.has_alpha = facts.has_alpha || pixels[i] != 0;
   } else if (mask && GetObjectW(mask.Get(), sizeof bitmap, &bitmap)) {
     facts.width = bitmap.bmWidth;
     facts.height = bitmap.bmHeight / 2;

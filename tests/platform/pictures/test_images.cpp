@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "platform/win/gdi.h"
+
 namespace tintora::test {
 namespace {
 
@@ -226,6 +228,22 @@ Bytes IconFile(std::uint16_t type, const std::vector<IconFileEntry>& entries) {
     file.insert(file.end(), e.image.begin(), e.image.end());
   }
   return file;
+}
+
+Bytes BitmapBgra(HBITMAP bitmap, int width, int height) {
+  BITMAPINFO request{};
+  request.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  request.bmiHeader.biWidth = width;
+  request.bmiHeader.biHeight = -height;  // top-down
+  request.bmiHeader.biPlanes = 1;
+  request.bmiHeader.biBitCount = 32;
+  Bytes bytes(static_cast<std::size_t>(width * height) * 4);
+  WindowDC screen(nullptr);
+  if (!GetDIBits(screen.Get(), bitmap, 0, static_cast<UINT>(height), bytes.data(), &request,
+                 DIB_RGB_COLORS)) {
+    bytes.clear();
+  }
+  return bytes;
 }
 
 }  // namespace tintora::test

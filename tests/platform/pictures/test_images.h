@@ -3,6 +3,7 @@
 #pragma once
 
 #include <png.h>
+#include <windows.h>
 
 #include <cstdint>
 #include <optional>
@@ -53,6 +54,10 @@ struct IconFileEntry {
 };
 // type 1 = icon, 2 = cursor; images follow the directory in entry order.
 Bytes IconFile(std::uint16_t type, const std::vector<IconFileEntry>& entries);
+
+// A bitmap's pixels read back as 32-bit BGRA, top-down; empty when the
+// system cannot read them.
+Bytes BitmapBgra(HBITMAP bitmap, int width, int height);
 
 void PutU16(Bytes& bytes, std::size_t offset, std::uint16_t value);
 void PutU32(Bytes& bytes, std::size_t offset, std::uint32_t value);
