@@ -116,7 +116,16 @@ bool Contains(const RECT& outer, const RECT& inner) {
          inner.bottom <= outer.bottom;
 }
 
-ScreenPoint WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
+// A corner, and whether it may be kept while the pointer stays: not when the
+// pointer's two readings disagreed with every monitor (it moved between them,
+// or the system has not caught up with a new layout), for which the next tick
+// works it out again.
+struct WorkedOutCorner {
+  ScreenPoint corner;
+  bool settled = true;
+};
+
+WorkedOutCorner WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
   static MonitorLayout layout;
   const POINT pointer = PhysicalCursor();
   const MonitorScale* pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
@@ -128,7 +137,7 @@ ScreenPoint WorkOutCorner(POINT logical_pointer, int offset, int width, int heig
     // No per-monitor scale to tell (or the system sees the pointer nowhere
     // on its monitors): one scale for every monitor, the program's
     // coordinates are the screen's.
-    return ScreenPoint{logical_pointer.x + offset, logical_pointer.y + offset};
+    return {ScreenPoint{logical_pointer.x + offset, logical_pointer.y + offset}, layout.count == 0};
   }
   const int step = MulDiv(offset, pointer_scale->dpi, kUnscaledDpi);
   const POINT corner{pointer.x + step, pointer.y + step};
@@ -145,7 +154,7 @@ ScreenPoint WorkOutCorner(POINT logical_pointer, int offset, int width, int heig
         placed = ToLogical(*holder_scale, corner);
     }
   }
-  return ScreenPoint{static_cast<int>(placed.x), static_cast<int>(placed.y)};
+  return {ScreenPoint{static_cast<int>(placed.x), static_cast<int>(placed.y)}};
 }
 
 // The last answer, for a pointer that has not moved in the program's pixels.
@@ -168,13 +177,9 @@ std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height
       last.offset == offset && last.width == width && last.height == height) {
     return last.corner;
   }
-  last = {logical_pointer,
-          offset,
-          width,
-          height,
-          WorkOutCorner(logical_pointer, offset, width, height),
-          true};
-  return last.corner;
+  const WorkedOutCorner worked_out = WorkOutCorner(logical_pointer, offset, width, height);
+  last = {logical_pointer, offset, width, height, worked_out.corner, worked_out.settled};
+  return worked_out.corner;
 }
 
 }  // namespace tintora
