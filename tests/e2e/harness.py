@@ -171,8 +171,10 @@ def _run(args, timeout=X_COMMAND_TIMEOUT, env=None, check=True, input_bytes=None
     except subprocess.TimeoutExpired as e:
         raise HarnessError(f"{' '.join(map(str, args))} did not finish within {timeout}s") from e
     if check and done.returncode != 0:
+        # Both streams: Wine's programs (reg among them) report on standard output.
+        said = b"\n".join(stream.strip() for stream in (done.stdout, done.stderr) if stream.strip())
         raise HarnessError(f"{' '.join(map(str, args))} failed with {done.returncode}: "
-                           f"{done.stderr.decode(errors='replace').strip()}")
+                           f"{said.decode(errors='replace') or '(nothing printed)'}")
     return done
 
 
@@ -367,7 +369,9 @@ class WineDesktop:
         locale: Wine rewrote their links when the desktop's first process met
         a code page other than the last one (see scripts/lib/session.sh)."""
         link = REPO_ROOT / "scripts" / "lib" / "cjk-font-link.reg"
-        _run([WINE, "reg", "import", to_windows_path(link)], env=self._env, timeout=60)
+        # Wine's error messages, not its fixme notes, to say why if it fails.
+        _run([WINE, "reg", "import", to_windows_path(link)], env={**self._env, "WINEDEBUG": "fixme-all"},
+             timeout=60)
 
     def stop(self):
         """Ends every process of the test: the probe, the programs, xclip, Wine."""
