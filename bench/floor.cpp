@@ -57,12 +57,27 @@ struct QuickState {
 };
 QuickState g_quick;
 
+using ThreadDpiSwitch = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+
+// The exact pixel on a scaled monitor is read in the screen's own pixels: the
+// thread is per-monitor aware for the read, as the program's must be. (Found
+// at run time: Windows 10 1607 and later have the call.)
+ThreadDpiSwitch SystemThreadDpiSwitch() {
+  static const auto found = reinterpret_cast<ThreadDpiSwitch>(reinterpret_cast<void*>(
+      GetProcAddress(GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+  return found;
+}
+
 COLORREF PixelUnderPointer() {
+  const ThreadDpiSwitch dpi_switch = SystemThreadDpiSwitch();
+  const DPI_AWARENESS_CONTEXT previous =
+      dpi_switch ? dpi_switch(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) : nullptr;
   POINT at;
-  if (!GetCursorPos(&at)) return RGB(255, 255, 255);
+  COLORREF colour = CLR_INVALID;
   HDC screen = GetDC(nullptr);
-  const COLORREF colour = GetPixel(screen, at.x, at.y);
+  if (GetCursorPos(&at)) colour = GetPixel(screen, at.x, at.y);
   ReleaseDC(nullptr, screen);
+  if (previous) dpi_switch(previous);
   return colour == CLR_INVALID ? RGB(255, 255, 255) : colour;
 }
 
