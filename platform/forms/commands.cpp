@@ -21,14 +21,10 @@ constexpr int kTrayIconFallbackWidth = 32;
 
 void MoveTo(HWND hwnd, std::optional<int> left, std::optional<int> top, std::optional<int> width,
             std::optional<int> height) {
+  // A form's window is top-level (owned at most): its place is in screen
+  // coordinates, as MoveWindow takes it.
   RECT rect;
   GetWindowRect(hwnd, &rect);
-  // Child windows, and owned windows that are not pop-ups, are placed in
-  // the client coordinates of their parent or owner.
-  HWND parent = GetParent(hwnd);
-  const bool is_popup = (GetWindowLongPtrW(hwnd, GWL_STYLE) & WS_POPUP) != 0;
-  if (parent && !is_popup)
-    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&rect), 2);
   const int current_width = rect.right - rect.left;
   const int current_height = rect.bottom - rect.top;
   const int new_left = left.value_or(rect.left);

@@ -119,6 +119,10 @@ LRESULT CALLBACK FormWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM l
   }
   WindowState* state = FindWindowState(hwnd);
   if (!state) return DefWindowProcW(hwnd, message, wparam, lparam);
+  // An edit box's text changed, whoever changed it: noted before the
+  // notification can be held back, for the next write compares with it.
+  if (message == WM_COMMAND && HIWORD(wparam) == EN_CHANGE)
+    ForgetWrittenText(state->FindControl(reinterpret_cast<HWND>(lparam)));
   if (HoldIfUserAction(*state->form, hwnd, message, wparam, lparam)) return 0;
 
   switch (message) {

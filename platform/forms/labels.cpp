@@ -12,7 +12,7 @@ namespace tintora::forms {
 namespace {
 
 LRESULT OnFeedback(HWND hwnd, WPARAM wparam, LPARAM lparam) {
-  WindowState* state = RootStateOf(hwnd);
+  WindowState* state = FindStateHolding(hwnd);
   ControlState* control = state ? state->FindControl(hwnd) : nullptr;
   if (!control) return 0;
   if (HoldIfUserAction(*state->form, hwnd, kLabelFeedbackMessage, wparam, lparam)) return 0;
@@ -51,13 +51,17 @@ LRESULT OnSetFont(HWND hwnd, WPARAM wparam, LPARAM lparam) {
   return 0;
 }
 
-// What both kinds of label do alike: keep their font.
+// What both kinds of label do alike: keep their font, and know when their
+// text changes.
 LRESULT CommonLabelMessage(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_SETFONT:
       return OnSetFont(hwnd, wparam, lparam);
     case WM_GETFONT:
       return static_cast<LRESULT>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    case WM_SETTEXT:
+      ForgetWrittenText(ControlOf(hwnd));  // whoever sets it
+      return DefWindowProcW(hwnd, message, wparam, lparam);
     default:
       return DefWindowProcW(hwnd, message, wparam, lparam);
   }

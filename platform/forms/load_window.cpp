@@ -103,7 +103,11 @@ HWND CreateControl(WindowState& state, ControlState& control, HWND parent, int i
       FillComboBox(hwnd, d);
       break;
     case ControlKind::Button:
-      control.caption = Text::Copy(d.text);
+    case ControlKind::EditBox:
+    case ControlKind::TransparentLabel:
+      // Made showing the form's text: the first write of the same is spared.
+      control.written_text = Text::Copy(d.text);
+      control.shows_written_text = true;
       break;
     case ControlKind::PictureBox:
       control.back_color = d.back_color == kButtonFaceColor ? GetSysColor(COLOR_BTNFACE)

@@ -23,7 +23,7 @@ std::int32_t KeyState() {
 bool OfferMouseMessage(const MSG& message) {
   const EventKind kind =
       message.message == WM_LBUTTONDOWN ? EventKind::LeftButtonDown : EventKind::LeftButtonUp;
-  WindowState* state = RootStateOf(message.hwnd);
+  WindowState* state = FindStateHolding(message.hwnd);
   if (!state) return true;
   const char* control_name = nullptr;
   if (message.hwnd != state->hwnd) {

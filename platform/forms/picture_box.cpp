@@ -22,7 +22,7 @@ void OnPaint(HWND hwnd) {
 }
 
 void OnCaptureChanged(HWND hwnd, WPARAM wparam, LPARAM lparam) {
-  WindowState* state = RootStateOf(hwnd);
+  WindowState* state = FindStateHolding(hwnd);
   ControlState* control = state ? state->FindControl(hwnd) : nullptr;
   if (!control) return;
   // Lost while another window loads, the capture still ends the drag after.

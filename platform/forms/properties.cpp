@@ -1,6 +1,4 @@
 // Reading and writing the properties of windows and controls.
-#include <cwchar>
-
 #include "platform/forms/forms.h"
 #include "platform/forms/timers.h"
 #include "platform/forms/window_classes.h"
@@ -23,30 +21,18 @@ Text WindowText(HWND hwnd) {
   return GbkFromWide(text.CStr(), text.Length());
 }
 
-// True when the window already shows exactly `text`. Reading a window's
-// own text is a message within this process; setting it asks the window
-// server and repaints, which the sampling ticks would do for nothing every
-// 100 ms while the colour under the pointer stays the same.
-bool ShowsText(HWND hwnd, const WideText& text) {
-  const int length = GetWindowTextLengthW(hwnd);
-  if (length < 0 || static_cast<std::size_t>(length) != text.Length()) return false;
-  // The sampled texts are short: they are read back without an allocation.
-  constexpr int kShortText = 32;
-  if (length <= kShortText) {
-    wchar_t shown[kShortText + 1];
-    const int copied = GetWindowTextW(hwnd, shown, kShortText + 1);
-    return copied == length && std::wmemcmp(shown, text.CStr(), text.Length()) == 0;
-  }
-  const WideText shown = WindowTextOf(hwnd);
-  return shown.Length() == text.Length() &&
-         std::wmemcmp(shown.CStr(), text.CStr(), text.Length()) == 0;
-}
-
-// Sets the window's text; false, with nothing done, when it shows it already.
-bool SetWindowTextGbk(HWND hwnd, TextView text) {
-  const WideText wide = WideFromGbk(text);
-  if (ShowsText(hwnd, wide)) return false;
-  SetWindowTextW(hwnd, wide.CStr());
+// Sets a control's text; false, with nothing done, when it shows it already.
+// The text written last is compared, not the window's own read back: that
+// takes two messages to the control (three calls into the window manager
+// each, for an edit box), for each of the seven texts the sampling ticks
+// write ten times a second while the colour under the pointer stays the same.
+bool WriteControlText(ControlState& control, TextView text) {
+  if (control.shows_written_text && CompareText(control.written_text, text) == 0) return false;
+  // Its own change notification (WM_SETTEXT, EN_CHANGE) forgets the old text
+  // inside this call; the new one is known once it returns.
+  const bool written = SetWindowTextW(control.hwnd, WideFromGbk(text).CStr()) != FALSE;
+  control.written_text = Text::Copy(text);
+  control.shows_written_text = written;
   return true;
 }
 
@@ -188,25 +174,24 @@ Text GetProperty(const Form& window, const char* control, ContentProperty) {
 }
 
 void SetProperty(const Form& window, const char* control, ContentProperty, TextView text) {
-  (void)SetWindowTextGbk(RequireKind(window, control, ControlKind::EditBox).hwnd, text);
+  (void)WriteControlText(RequireKind(window, control, ControlKind::EditBox), text);
 }
 
 Text GetProperty(const Form& window, const char* control, CaptionProperty) {
   ControlState& state = RequireKind(window, control, ControlKind::Button);
-  if (state.caption.Length() == 0) return Text();
-  return Text::Copy(state.caption);
+  if (state.written_text.Length() == 0) return Text();
+  return Text::Copy(state.written_text);
 }
 
 void SetProperty(const Form& window, const char* control, CaptionProperty, TextView text) {
   ControlState& state = RequireControl(window, control);
   switch (state.description->kind) {
     case ControlKind::Button:
-      state.caption = Text::Copy(text);
-      (void)SetWindowTextGbk(state.hwnd, text);
+      (void)WriteControlText(state, text);
       return;
     case ControlKind::TransparentLabel:
       // An unchanged text leaves nothing behind the label to repaint.
-      if (SetWindowTextGbk(state.hwnd, text)) RepaintBehindLabel(state.hwnd);
+      if (WriteControlText(state, text)) RepaintBehindLabel(state.hwnd);
       return;
     default:
       Misuse("forms: Caption of another kind of control");

@@ -51,10 +51,8 @@ void RegisterWindowClasses() {
   RegisterLayerClass(kHiddenOwnerClass, HiddenWindowProc, nullptr, 0, false);
 }
 
-WindowState* RootStateOf(HWND hwnd) { return FindWindowState(GetAncestor(hwnd, GA_ROOT)); }
-
 ControlState* ControlOf(HWND hwnd) {
-  WindowState* state = RootStateOf(hwnd);
+  WindowState* state = FindStateHolding(hwnd);
   return state ? state->FindControl(hwnd) : nullptr;
 }
 
@@ -66,7 +64,7 @@ RECT WindowRectIn(HWND window, HWND other) {
 }
 
 void InvalidateTransparentChildren(HWND container, const RECT& dirty) {
-  WindowState* state = RootStateOf(container);
+  WindowState* state = FindStateHolding(container);
   if (!state) return;
   // The form's own list of controls, not GetWindow: each step of a walk of
   // the window tree is a request to the window server, and this runs at

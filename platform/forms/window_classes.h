@@ -34,8 +34,7 @@ LRESULT CALLBACK HiddenWindowProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM
 // colour queries of the controls inside them reach the form window.
 void SubclassGroupBox(HWND group_box);
 
-// The window state and control behind a child window of a loaded form.
-WindowState* RootStateOf(HWND hwnd);
+// The state of the control `hwnd` of a loaded form.
 ControlState* ControlOf(HWND hwnd);
 
 // The window's rectangle in the client coordinates of `other`

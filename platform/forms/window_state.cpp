@@ -46,6 +46,14 @@ WindowState* FindWindowState(HWND hwnd) {
   return nullptr;
 }
 
+WindowState* FindStateHolding(HWND hwnd) {
+  if (!hwnd) return nullptr;
+  for (auto& window : Registry()) {
+    if (window->hwnd == hwnd || window->FindControl(hwnd)) return window.get();
+  }
+  return nullptr;
+}
+
 WindowState& AddWindowState(const Form& form) {
   auto state = std::make_unique<WindowState>();
   state->form = &form;
@@ -69,6 +77,10 @@ std::vector<WindowState*> LoadedWindows() {
   return result;
 }
 
+void ForgetWrittenText(ControlState* control) {
+  if (control) control->shows_written_text = false;
+}
+
 void Misuse(const char* what) {
   OutputDebugStringA(what);
   EndAtOnce(FatalEnd::kMisuse);
@@ -76,7 +88,9 @@ void Misuse(const char* what) {
 
 WindowState& RequireWindow(const Form& form) {
   WindowState* state = FindWindowState(form);
-  if (!state || !IsWindow(state->hwnd)) Misuse("forms: window not loaded");
+  // A state has a handle from WM_NCCREATE and is forgotten at WM_NCDESTROY:
+  // with one, its window exists.
+  if (!state || !state->hwnd) Misuse("forms: window not loaded");
   return *state;
 }
 

@@ -23,8 +23,12 @@ struct ControlState {
   std::optional<::tintora::Picture> picture;
   // Any control with a MousePointer.
   Icon cursor;
-  // Buttons: the caption last set.
-  Text caption;
+  // Edit boxes, labels and buttons: the text the layer wrote last (a
+  // button's Caption), and whether the control is known to show it still. A
+  // change made by anyone else (a user typing, another program) forgets
+  // that: see ForgetWrittenText.
+  Text written_text;
+  bool shows_written_text = false;
   // Timers.
   int timer_period = 0;  // 0: stopped; the system timer runs exactly when above 0
 };
@@ -50,9 +54,17 @@ struct WindowState {
 // The registry of loaded windows, one per form at most.
 WindowState* FindWindowState(const Form& form);
 WindowState* FindWindowState(HWND hwnd);
+// The loaded window that is `hwnd` or holds it as one of its controls. Looked
+// up in the registry, not through GetAncestor, a call into the window
+// manager that the timers' hundred ticks a second would each make.
+WindowState* FindStateHolding(HWND hwnd);
 WindowState& AddWindowState(const Form& form);
 void ForgetWindowState(const WindowState& state);
 std::vector<WindowState*> LoadedWindows();
+
+// The control's text was changed, by the layer or anyone else: what the
+// layer wrote last is no longer known to be shown. Null: not a control.
+void ForgetWrittenText(ControlState* control);
 
 // Misuse of the layer (addressing what is not loaded) ends the program.
 [[noreturn]] void Misuse(const char* what);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -59,7 +60,7 @@ TEST_F(FormsTest, ControlsStackInTheFormsOrderFirstOnTop) {
   }
   std::vector<HWND> expected;
   for (const char* name :
-       {"edit", "box", "button", "check", "combo", "empty_combo", "label", "timer"}) {
+       {"edit", "box", "button", "check", "combo", "empty_combo", "label", "timer", "fast"}) {
     expected.push_back(GetWindowHandle(TestForm, name));
   }
   EXPECT_EQ(stacked, expected);
@@ -188,6 +189,38 @@ TEST_F(FormsTest, WritingTheSamePeriodKeepsTheSchedule) {
   // A restart would have put the tick at 1.5 periods.
   EXPECT_LT(first_tick, kPeriod * 135 / 100);
   SetProperty(TestForm, "timer", TimerPeriod, 0);
+}
+
+TEST_F(FormsTest, TimersStartedApartTickTogetherWherePeriodsMeet) {
+  // The program wakes once for ticks that fall together: a timer started
+  // later brings the running ones into its phase.
+  SetProperty(TestForm, "timer", TimerPeriod, 100);
+  // Half a period of the fast one later, to the microsecond: a spin, since
+  // a wait for messages can oversleep by a whole period.
+  const auto apart = Clock::now() + std::chrono::milliseconds(5);
+  while (Clock::now() < apart) {
+  }
+  SetProperty(TestForm, "fast", TimerPeriod, 10);
+  ASSERT_TRUE(PumpUntil([] { return CountEvents(EventKind::TimerTick, "timer") >= 3; }, 3000));
+  SetProperty(TestForm, "timer", TimerPeriod, 0);
+  SetProperty(TestForm, "fast", TimerPeriod, 0);
+  // How far each slow tick is from the nearest fast one; in one phase they
+  // come together, one after the other. The closest of three is judged, so
+  // that a busy machine pausing the program between two ticks cannot fail it.
+  std::vector<Clock::time_point> fast;
+  for (const Recorded& r : Events()) {
+    if (r.kind == EventKind::TimerTick && r.control == "fast") fast.push_back(r.at);
+  }
+  Clock::duration closest = std::chrono::seconds(1);
+  for (const Recorded& r : Events()) {
+    if (r.kind != EventKind::TimerTick || r.control != "timer") continue;
+    for (const Clock::time_point at : fast)
+      closest = std::min(closest, std::chrono::abs(r.at - at));
+  }
+  // Out of phase they would be 5 ms apart; in phase they come within tens of
+  // microseconds.
+  EXPECT_LE(std::chrono::duration_cast<std::chrono::microseconds>(closest).count(), 1000)
+      << "microseconds between the slow timer's ticks and the fast one's";
 }
 
 TEST_F(FormsTest, FeedbackMessageBecomesTheEventAndItsResult) {
@@ -487,6 +520,35 @@ TEST_F(FormsTest, WritesThatChangeNothingDoNothing) {
   EXPECT_FALSE(GetUpdateRect(box->hwnd, nullptr, FALSE)) << "no repaint for the same colour";
   SetProperty(TestForm, "box", BackColor, 0x00FF06);
   EXPECT_TRUE(GetUpdateRect(box->hwnd, nullptr, FALSE));
+}
+
+TEST_F(FormsTest, ATextChangedByAnyoneElseIsWrittenAgain) {
+  // The layer compares a write with what it wrote last: a user's typing or
+  // another program's text must not make it believe the field shows it.
+  struct Case {
+    const char* control;
+    void (*write)(const char* text);
+    void (*change)(HWND control);
+  };
+  const Case cases[] = {
+      {"edit", [](const char* text) { SetProperty(TestForm, "edit", Content, text); },
+       [](HWND edit) {
+         // Typed (or pasted): the caret at the end, then the new text.
+         SendMessageW(edit, EM_SETSEL, 99, 99);
+         SendMessageW(edit, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"7"));
+       }},
+      {"caption", [](const char* text) { SetProperty(TestForm, "caption", Caption, text); },
+       [](HWND label) { SendMessageW(label, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"?")); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    HWND control = GetWindowHandle(TestForm, c.control);
+    c.write("#5FF0");
+    c.change(control);
+    ASSERT_NE(TextOf(control), L"#5FF0") << "the change took";
+    c.write("#5FF0");
+    EXPECT_EQ(TextOf(control), L"#5FF0");
+  }
 }
 
 // Pixels of the label's text right of `from_x` in its first 150 x 30

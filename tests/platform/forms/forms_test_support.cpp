@@ -56,6 +56,7 @@ const ControlDescription kControls[] = {
      .height = 20, .style = CBS_DROPDOWNLIST, .dropped_height = 120},
     {.name = "label", .kind = ControlKind::Label, .flags = kHidden},
     {.name = "timer", .kind = ControlKind::Timer},
+    {.name = "fast", .kind = ControlKind::Timer},
     {.name = "Menu", .kind = ControlKind::MenuItem, .text = "menu", .flags = kHidden},
     {.name = "first", .kind = ControlKind::MenuItem, .text = "first", .menu_level = 1},
     {.name = "second", .kind = ControlKind::MenuItem, .text = "second", .menu_level = 1},
@@ -63,17 +64,12 @@ const ControlDescription kControls[] = {
 // clang-format on
 
 const EventBinding kBindings[] = {
-    {nullptr, EventKind::WindowCreated, Record},
-    {nullptr, EventKind::CloseRequest, OnClose},
-    {nullptr, EventKind::TrayIconEvent, Record},
-    {"timer", EventKind::TimerTick, Record},
-    {"button", EventKind::Click, Record},
-    {"check", EventKind::Click, Record},
-    {"label", EventKind::FeedbackEvent, OnFeedback},
-    {"box", EventKind::LeftButtonDown, Record},
-    {"box", EventKind::LeftButtonUp, Record},
-    {"box", EventKind::CaptureLost, Record},
-    {"second", EventKind::MenuItemChosen, Record},
+    {nullptr, EventKind::WindowCreated, Record}, {nullptr, EventKind::CloseRequest, OnClose},
+    {nullptr, EventKind::TrayIconEvent, Record}, {"timer", EventKind::TimerTick, Record},
+    {"fast", EventKind::TimerTick, Record},      {"button", EventKind::Click, Record},
+    {"check", EventKind::Click, Record},         {"label", EventKind::FeedbackEvent, OnFeedback},
+    {"box", EventKind::LeftButtonDown, Record},  {"box", EventKind::LeftButtonUp, Record},
+    {"box", EventKind::CaptureLost, Record},     {"second", EventKind::MenuItemChosen, Record},
 };
 
 const EventBinding kOtherBindings[] = {
