@@ -10,16 +10,18 @@ namespace {
 constexpr UINT_PTR kTimerId = 1000;
 
 // The program's running timers tick in one phase: a timer that starts
-// restarts the others with it, so that wherever their periods meet (the
-// sampling ticks every 100 ms, the preview's moves every 10) their ticks
-// come at once and the program wakes once for them, not once for each.
-// Windows puts timers on its clock's ticks; Wine keeps each one's own phase.
-// Only a start restarts them, never a tick: no timer is held off for longer
-// than it takes the user to start another.
-void RestartRunningTimers() {
+// restarts the others, so that wherever their periods meet (the sampling
+// ticks every 100 ms, the preview's moves every 10) their ticks come at once and the program wakes
+// once for them, not once for each. Windows puts timers on its clock's ticks; Wine keeps each one's
+// own phase. Only a start restarts them, never a tick: no timer is held off for longer than it
+// takes the user to start another.
+void RestartOtherRunningTimers(const ControlState& started) {
   for (WindowState* window : LoadedWindows()) {
     for (ControlState& control : window->controls) {
-      if (control.description->kind != ControlKind::Timer || control.timer_period <= 0) continue;
+      if (&control == &started || control.description->kind != ControlKind::Timer ||
+          control.timer_period <= 0) {
+        continue;
+      }
       // A timer the system refuses to restart keeps running as it was.
       (void)SetTimer(control.hwnd, kTimerId, static_cast<UINT>(control.timer_period), nullptr);
     }
@@ -38,7 +40,7 @@ void ApplyTimerPeriod(ControlState& timer, int period_ms) {
   // write of the same period tries again instead of finding it "running".
   if (period_ms > 0 && SetTimer(timer.hwnd, kTimerId, static_cast<UINT>(period_ms), nullptr)) {
     timer.timer_period = period_ms;
-    RestartRunningTimers();
+    RestartOtherRunningTimers(timer);
   }
 }
 

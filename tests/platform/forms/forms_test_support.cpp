@@ -61,16 +61,22 @@ const ControlDescription kControls[] = {
     {.name = "first", .kind = ControlKind::MenuItem, .text = "first", .menu_level = 1},
     {.name = "second", .kind = ControlKind::MenuItem, .text = "second", .menu_level = 1},
 };
-// clang-format on
 
 const EventBinding kBindings[] = {
-    {nullptr, EventKind::WindowCreated, Record}, {nullptr, EventKind::CloseRequest, OnClose},
-    {nullptr, EventKind::TrayIconEvent, Record}, {"timer", EventKind::TimerTick, Record},
-    {"fast", EventKind::TimerTick, Record},      {"button", EventKind::Click, Record},
-    {"check", EventKind::Click, Record},         {"label", EventKind::FeedbackEvent, OnFeedback},
-    {"box", EventKind::LeftButtonDown, Record},  {"box", EventKind::LeftButtonUp, Record},
-    {"box", EventKind::CaptureLost, Record},     {"second", EventKind::MenuItemChosen, Record},
+    {nullptr, EventKind::WindowCreated, Record},
+    {nullptr, EventKind::CloseRequest, OnClose},
+    {nullptr, EventKind::TrayIconEvent, Record},
+    {"timer", EventKind::TimerTick, Record},
+    {"fast", EventKind::TimerTick, Record},
+    {"button", EventKind::Click, Record},
+    {"check", EventKind::Click, Record},
+    {"label", EventKind::FeedbackEvent, OnFeedback},
+    {"box", EventKind::LeftButtonDown, Record},
+    {"box", EventKind::LeftButtonUp, Record},
+    {"box", EventKind::CaptureLost, Record},
+    {"second", EventKind::MenuItemChosen, Record},
 };
+// clang-format on
 
 const EventBinding kOtherBindings[] = {
     {nullptr, EventKind::WindowCreated, Record},
