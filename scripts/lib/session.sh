@@ -43,11 +43,17 @@ stop_private_display() {
   return 0
 }
 
+# wine64_in_prefix ARGS...: Wine's 64-bit loader in $WINEPREFIX, at fixed
+# addresses as every Wine start of the project (see scripts/wine-run).
+wine64_in_prefix() {
+  TINTORA_WINEPREFIX=$WINEPREFIX "$TINTORA_ROOT/scripts/wine-run" /usr/lib/wine/wine64 "$@"
+}
+
 prepare_wine_prefix() {
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "session: creating the Wine prefix $WINEPREFIX"
     mkdir -p "$WINEPREFIX"
-    /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1
+    wine64_in_prefix wineboot -i >/dev/null 2>&1
   fi
   /usr/lib/wine/wineserver -w 2>/dev/null || true
   # Debian's Wine does not find the fonts it ships in /usr/share/wine/fonts;
@@ -72,7 +78,7 @@ link_cjk_font() {
   local fonts=$WINEPREFIX/drive_c/windows/Fonts
   [ -f "$CJK_FONT_FILE" ] && [ -d "$fonts" ] || return 0
   [ -f "$fonts/wqy-microhei.ttc" ] || cp "$CJK_FONT_FILE" "$fonts/"
-  /usr/lib/wine/wine64 reg import "$(winepath_of "$TINTORA_ROOT/scripts/lib/cjk-font-link.reg")" >/dev/null 2>&1
+  wine64_in_prefix reg import "$(winepath_of "$TINTORA_ROOT/scripts/lib/cjk-font-link.reg")" >/dev/null 2>&1
   /usr/lib/wine/wineserver -w 2>/dev/null || true
 }
 

@@ -17,6 +17,7 @@ REPO_ROOT = Path(__file__).resolve().parents[2]
 SCRIPTS = REPO_ROOT / "scripts"
 COMMANDS = ["bench", "build", "clean", "docs-pictures", "make-resources", "package", "run", "setup", "soak",
             "test", "wine-run"]
+ADDR_NO_RANDOMIZE = 0x0040000
 # Each is turned away long before it could do any work.
 QUICK = 20
 
@@ -71,6 +72,13 @@ class ScriptsTest(unittest.TestCase):
                 self.assert_one_line_error(done)
                 self.assertIn(setting, done.stderr)
         self.assert_one_line_error(run("wine-run"))
+
+    def test_wine_run_starts_its_loader_at_fixed_addresses(self):
+        # Debian 12's 64-bit Wine cannot start where a randomised break lands
+        # on its shared user data page; any loader shows what it was given.
+        done = run("wine-run", "/bin/cat", "/proc/self/personality")
+        self.assertEqual(done.returncode, 0, done.stderr)
+        self.assertTrue(int(done.stdout, 16) & ADDR_NO_RANDOMIZE, done.stdout)
 
     def test_setup_makes_the_test_root_only_when_asked(self):
         # Run after the test command's own setup: with everything else in

@@ -19,6 +19,7 @@ Python standard library only.
 """
 
 import contextlib
+import ctypes
 import functools
 import json
 import os
@@ -60,6 +61,26 @@ WM_CONTEXTMENU = 0x7B
 
 WS_VISIBLE = 0x10000000
 WS_EX_TOPMOST = 0x00000008
+
+
+# Debian 12's 64-bit Wine loader is linked at 0x7d000000, and the kernel puts
+# a 64-bit program's break anywhere in the gigabyte above it: where its heap
+# came to cover 0x7ffe0000, the page Wine maps its shared user data at, the
+# process died before it ran ("failed to map the shared user data:
+# c0000018"), about once a test run. Every process this harness starts (the
+# Wine server and its programs with it) inherits fixed addresses; where the
+# system refuses the setting (some containers), Wine runs as before.
+ADDR_NO_RANDOMIZE = 0x0040000
+
+
+def _start_children_at_fixed_addresses():
+    personality = ctypes.CDLL(None, use_errno=True).personality
+    current = personality(0xFFFFFFFF)  # 0xffffffff asks without changing
+    if current != -1:
+        _ = personality(current | ADDR_NO_RANDOMIZE)  # refused: -1, and Wine runs as before
+
+
+_start_children_at_fixed_addresses()
 
 
 class HarnessError(AssertionError):
