@@ -2,10 +2,6 @@
 // font or an icon that only that process can read (see probe_agent.h).
 #include "tests/tools/probe_agent.h"
 
-extern "C" __declspec(dllexport) DWORD WINAPI DescribeObject(LPVOID parameter) {
-  return probe::DescribeObjectHere(*static_cast<probe::AgentRequest*>(parameter)) ? 1 : 0;
-}
-
 namespace {
 
 void PressLeftButton(DWORD flag) {
@@ -119,6 +115,22 @@ extern "C" __declspec(dllexport) LRESULT CALLBACK
     if (HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, probe::kMarkersSeenName)) {
       if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(LONG))) {
         InterlockedIncrement(static_cast<volatile LONG*>(view));
+        (void)UnmapViewOfFile(view);
+      }
+      (void)CloseHandle(mapping);
+    }
+  }
+  return CallNextHookEx(nullptr, code, wparam, lparam);
+}
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    DescribeOnRequest(int code, WPARAM wparam, LPARAM lparam) {
+  static const UINT describe = RegisterWindowMessageW(probe::kDescribeMessageName);
+  const auto* message = reinterpret_cast<const CWPSTRUCT*>(lparam);
+  if (code == HC_ACTION && message->message == describe) {
+    if (HANDLE mapping = OpenFileMappingW(FILE_MAP_WRITE, FALSE, probe::kAgentRequestName)) {
+      if (void* view = MapViewOfFile(mapping, FILE_MAP_WRITE, 0, 0, sizeof(probe::AgentRequest))) {
+        (void)probe::DescribeObjectHere(*static_cast<probe::AgentRequest*>(view));  // sets ok
         (void)UnmapViewOfFile(view);
       }
       (void)CloseHandle(mapping);

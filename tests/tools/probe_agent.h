@@ -63,10 +63,16 @@ struct AgentRequest {
 // The agent runs it inside the owner; the probe tries it at home first.
 bool DescribeObjectHere(AgentRequest& request);
 
-// The agent's entry point, run by CreateRemoteThread with the address of a
-// request in the target's memory.
-constexpr char kAgentEntryName[] = "DescribeObject";
 constexpr wchar_t kAgentFileName[] = L"probe_agent.dll";
+
+// The agent's hook on sent messages: when the probe sends a window of the
+// target's thread the registered describe message, it describes the request
+// held in a named shared memory there, in the thread's own time. (A remote
+// thread would be started by Wine from a signal handler that can interrupt
+// the target inside malloc, and then waits forever for malloc's lock.)
+constexpr char kDescribeHookName[] = "DescribeOnRequest";
+constexpr wchar_t kDescribeMessageName[] = L"TintoraProbeDescribe";
+constexpr wchar_t kAgentRequestName[] = L"TintoraProbeAgentRequest";
 
 // The agent's CBT hook that acts while the program creates its preview
 // window (on-preview), at a moment no hand can aim at. What it does is read
