@@ -61,17 +61,20 @@ POINT ToLogical(const MonitorScale& scale, POINT physical) {
       scale.logical.top + MulDiv(physical.y - scale.physical.top, kUnscaledDpi, scale.dpi)};
 }
 
-POINT PhysicalCursor() {
+// The pointer in the screen's own pixels; nothing when the system cannot
+// report it, or cannot tell physical pixels (no per-thread awareness).
+std::optional<POINT> PhysicalCursor() {
   const PhysicalPixelsScope physical_pixels;
   POINT pointer{};
-  (void)GetCursorPos(&pointer);  // read only after a first reading succeeded
+  if (!physical_pixels.Switched() || !GetCursorPos(&pointer)) return std::nullopt;
   return pointer;
 }
 
 // The monitors as last read. Reading them costs Wine several server round
-// trips a call, too many for a 10 ms tick: they are read again only when the
-// pointer's two positions disagree with them (a monitor came, went or was
-// scaled or moved).
+// trips a call, too many for a 10 ms tick: they are read again only when
+// the pointer lies on none of them, or when the system's own reading of the
+// pointer in the program's coordinates disagrees with them (a monitor came,
+// went or was scaled or moved).
 constexpr int kMaxMonitors = 16;
 struct MonitorLayout {
   MonitorScale monitors[kMaxMonitors];
@@ -96,19 +99,19 @@ void ReadLayout(MonitorLayout& layout) {
   (void)EnumDisplayMonitors(nullptr, nullptr, AddMonitor, reinterpret_cast<LPARAM>(&layout));
 }
 
-// The monitor that holds a physical point, if it is still where the program
-// sees the pointer: the point in its coordinates within a pixel of where the
-// system put it.
-const MonitorScale* PointerMonitor(const MonitorLayout& layout, POINT physical, POINT logical) {
+const MonitorScale* MonitorHolding(const MonitorLayout& layout, POINT physical) {
   for (int i = 0; i < layout.count; ++i) {
-    const MonitorScale& scale = layout.monitors[i];
-    if (!PtInRect(&scale.physical, physical)) continue;
-    const POINT mapped = ToLogical(scale, physical);
-    const bool agrees = mapped.x - logical.x <= 1 && logical.x - mapped.x <= 1 &&
-                        mapped.y - logical.y <= 1 && logical.y - mapped.y <= 1;
-    return agrees ? &scale : nullptr;
+    if (PtInRect(&layout.monitors[i].physical, physical)) return &layout.monitors[i];
   }
   return nullptr;
+}
+
+// Whether the monitor maps the physical point to within a pixel of where
+// the system puts it in the program's coordinates.
+bool MapsAsTheSystem(const MonitorScale& scale, POINT physical, POINT logical) {
+  const POINT mapped = ToLogical(scale, physical);
+  return mapped.x - logical.x <= 1 && logical.x - mapped.x <= 1 && mapped.y - logical.y <= 1 &&
+         logical.y - mapped.y <= 1;
 }
 
 bool Contains(const RECT& outer, const RECT& inner) {
@@ -117,27 +120,38 @@ bool Contains(const RECT& outer, const RECT& inner) {
 }
 
 // A corner, and whether it may be kept while the pointer stays: not when the
-// pointer's two readings disagreed with every monitor (it moved between them,
-// or the system has not caught up with a new layout), for which the next tick
-// works it out again.
+// layout could not be trusted (the pointer moved between the two readings,
+// or the system has not caught up with a new layout), for which the next
+// tick works it out again.
 struct WorkedOutCorner {
   ScreenPoint corner;
   bool settled = true;
 };
 
-WorkedOutCorner WorkOutCorner(POINT logical_pointer, int offset, int width, int height) {
+// How long the layout is trusted before the system's reading of the pointer
+// in the program's coordinates is asked again: a change of monitors shows
+// within this while the pointer moves, and at its first move after a rest.
+constexpr DWORD kLayoutTrustMs = 100;
+
+WorkedOutCorner WorkOutCorner(POINT pointer, int offset, int width, int height) {
   static MonitorLayout layout;
-  const POINT pointer = PhysicalCursor();
-  const MonitorScale* pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
-  if (!pointer_scale) {
-    ReadLayout(layout);
-    pointer_scale = PointerMonitor(layout, pointer, logical_pointer);
-  }
-  if (!pointer_scale) {
-    // No per-monitor scale to tell (or the system sees the pointer nowhere
-    // on its monitors): one scale for every monitor, the program's
-    // coordinates are the screen's.
-    return {ScreenPoint{logical_pointer.x + offset, logical_pointer.y + offset}, layout.count == 0};
+  static DWORD layout_checked_at = 0;
+  const MonitorScale* pointer_scale = MonitorHolding(layout, pointer);
+  const DWORD now = GetTickCount();
+  if (!pointer_scale || now - layout_checked_at >= kLayoutTrustMs) {
+    POINT logical{};
+    if (!GetCursorPos(&logical))
+      return {ScreenPoint{pointer.x + offset, pointer.y + offset}, false};
+    if (!pointer_scale || !MapsAsTheSystem(*pointer_scale, pointer, logical)) {
+      ReadLayout(layout);
+      pointer_scale = MonitorHolding(layout, pointer);
+    }
+    if (!pointer_scale || !MapsAsTheSystem(*pointer_scale, pointer, logical)) {
+      // No per-monitor scale to tell, or the readings disagree with every
+      // monitor: the program's coordinates are taken as the screen's.
+      return {ScreenPoint{logical.x + offset, logical.y + offset}, layout.count == 0};
+    }
+    layout_checked_at = now;
   }
   const int step = MulDiv(offset, pointer_scale->dpi, kUnscaledDpi);
   const POINT corner{pointer.x + step, pointer.y + step};
@@ -157,9 +171,9 @@ WorkedOutCorner WorkOutCorner(POINT logical_pointer, int offset, int width, int 
   return {ScreenPoint{static_cast<int>(placed.x), static_cast<int>(placed.y)}};
 }
 
-// The last answer, for a pointer that has not moved in the program's pixels.
+// The last answer, for a pointer that has not moved on the screen.
 struct LastCorner {
-  POINT logical{};
+  POINT pointer{};
   int offset = 0;
   int width = 0;
   int height = 0;
@@ -170,15 +184,21 @@ struct LastCorner {
 }  // namespace
 
 std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height) {
-  POINT logical_pointer{};
-  if (!GetCursorPos(&logical_pointer)) return std::nullopt;
+  const std::optional<POINT> pointer = PhysicalCursor();
+  if (!pointer) {
+    // A system without per-monitor scales: the program's coordinates are
+    // the screen's.
+    POINT logical{};
+    if (!GetCursorPos(&logical)) return std::nullopt;
+    return ScreenPoint{logical.x + offset, logical.y + offset};
+  }
   static LastCorner last;
-  if (last.known && last.logical.x == logical_pointer.x && last.logical.y == logical_pointer.y &&
+  if (last.known && last.pointer.x == pointer->x && last.pointer.y == pointer->y &&
       last.offset == offset && last.width == width && last.height == height) {
     return last.corner;
   }
-  const WorkedOutCorner worked_out = WorkOutCorner(logical_pointer, offset, width, height);
-  last = {logical_pointer, offset, width, height, worked_out.corner, worked_out.settled};
+  const WorkedOutCorner worked_out = WorkOutCorner(*pointer, offset, width, height);
+  last = {*pointer, offset, width, height, worked_out.corner, worked_out.settled};
   return worked_out.corner;
 }
 
