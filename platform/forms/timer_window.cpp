@@ -11,10 +11,11 @@ constexpr UINT_PTR kTimerId = 1000;
 
 // The program's running timers tick in one phase: a timer that starts
 // restarts the others, so that wherever their periods meet (the sampling
-// ticks every 100 ms, the preview's moves every 10) their ticks come at once and the program wakes
-// once for them, not once for each. Windows puts timers on its clock's ticks; Wine keeps each one's
-// own phase. Only a start restarts them, never a tick: no timer is held off for longer than it
-// takes the user to start another.
+// ticks every 100 ms, the preview's moves every 10) their ticks come at
+// once and the program wakes once for them, not once for each. Windows puts
+// timers on its clock's ticks; Wine keeps each one's own phase. Only a start
+// restarts them, never a tick: no timer is held off for longer than it takes
+// the user to start another.
 void RestartOtherRunningTimers(const ControlState& started) {
   for (WindowState* window : LoadedWindows()) {
     for (ControlState& control : window->controls) {

@@ -2,7 +2,7 @@
 process id and their exit code, which explorer itself does not pass on."""
 
 import contextlib
-import os
+import subprocess
 from pathlib import Path
 from unittest import mock
 
@@ -50,29 +50,20 @@ class LaunchTest(DesktopTestCase):
         # user data page dies before it runs: none of them is randomised.
         program = self.desktop.launch(self.desktop.tool("exit_with"), 0, 60000)
         program.wait_started()
-        names = {}
-        for pid, argv0 in self.processes_of_the_prefix():
-            with self.subTest(process=argv0):
-                flags = int(Path(f"/proc/{pid}/personality").read_text(), 16)
-                self.assertTrue(flags & harness.ADDR_NO_RANDOMIZE, f"{argv0}: personality {flags:#x}")
-            names[argv0.replace("\\", "/").rsplit("/", 1)[-1].lower()] = pid
-        self.assertLessEqual({"explorer.exe", "exit_with.exe"}, set(names))
+        for name in ("wineserver64", "services.exe", "explorer.exe", "exit_with.exe"):
+            with self.subTest(process=name):
+                pids = self.processes_of_the_prefix(name)
+                self.assertTrue(pids, f"no {name} in the prefix")
+                for pid in pids:
+                    flags = int(Path(f"/proc/{pid}/personality").read_text(), 16)
+                    self.assertTrue(flags & harness.ADDR_NO_RANDOMIZE, f"{name}: personality {flags:#x}")
         program.kill()
 
-    def processes_of_the_prefix(self):
-        prefix = os.path.realpath(self.desktop.prefix)
-        for entry in Path("/proc").iterdir():
-            try:
-                argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
-                environ = dict(item.split(b"=", 1) for item in (entry / "environ").read_bytes().split(b"\0")
-                               if b"=" in item)
-            except OSError:
-                continue  # not a process, or one that just ended
-            # Wine names its processes by their Windows programs; the test's
-            # own shells and Python carry the prefix too.
-            wine_s = argv0.lower().endswith(".exe") or argv0.endswith(("wineserver", "wineserver64"))
-            if wine_s and os.path.realpath(environ.get(b"WINEPREFIX", b"").decode(errors="replace")) == prefix:
-                yield entry.name, argv0
+    def processes_of_the_prefix(self, exe):
+        lister = harness.REPO_ROOT / "scripts" / "lib" / "prefix-processes"
+        done = subprocess.run([str(lister), str(self.desktop.prefix), exe], stdout=subprocess.PIPE, text=True,
+                              check=True)
+        return [line.split()[0] for line in done.stdout.splitlines()]
 
     def test_a_missing_program_is_reported(self):
         program = self.desktop.launch(self.desktop.work_path("no-such-program.exe"))
