@@ -9,22 +9,22 @@
 //                      registered and a tray icon
 //   floor form         startup, plus the controls the main window's form
 //                      requires before it shows: the same 30 windows of the
-//                      same classes and kinds (a sorted drop-down list of
-//                      three items, six edits, nine buttons and check boxes,
-//                      a group box, ten labels, two picture boxes, a timer
-//                      window) with the same texts in the same CJK font,
-//                      made with bare calls. What Windows charges for them,
-//                      the glyphs of those texts included, Tintora cannot
-//                      avoid.
+//                      same classes, kinds and nesting (a sorted drop-down
+//                      list of three items, six edits, nine buttons and check
+//                      boxes, a group box, ten labels, two bordered picture
+//                      boxes, a timer window) with the same texts in the same
+//                      CJK font, made with bare calls. What Windows charges
+//                      for them, the glyphs of those texts and the DCs it
+//                      keeps for each window included, Tintora cannot avoid.
 //   floor message-box  the second copy's message box, at once
-//   floor quick-mode   startup's window showing six edit texts and a swatch,
+//   floor quick-mode   the form's window with its six edits showing the
+//                      colour's texts and its swatch filled with the colour,
 //                      and an 86x86 topmost preview whose form requires a
 //                      picture box filled with the colour, holding two
 //                      transparent labels (the hex text and the hint, in the
-//                      form's fonts): the
-//                      pixel read twice per 100 ms, the preview moved beside
-//                      the pointer every 10 ms, and what is shown redrawn
-//                      only when it changes
+//                      form's fonts): the pixel read twice per 100 ms, the
+//                      preview moved beside the pointer every 10 ms, and what
+//                      is shown redrawn only when it changes
 #include <windows.h>
 #include <commctrl.h>
 #include <shellapi.h>
@@ -44,18 +44,26 @@ constexpr UINT_PTR kMoveTimer = 2;
 constexpr int kFieldCount = 6;
 
 struct QuickState {
-  HWND main = nullptr;
   HWND preview = nullptr;
   HWND preview_box = nullptr;
   HWND hex_label = nullptr;
-  HWND fields[kFieldCount] = {};
-  HWND swatch = nullptr;
   COLORREF main_colour = CLR_INVALID;
   COLORREF preview_colour = CLR_INVALID;
   wchar_t texts[kFieldCount][16] = {};
   wchar_t hex[8] = {};
 };
 QuickState g_quick;
+
+// The main form's windows that quick mode writes to, and the ones that hold
+// other controls.
+struct FormWindows {
+  HWND main = nullptr;
+  HWND group = nullptr;     // the quick-mode group box: holds the F3 button and a label
+  HWND swatch = nullptr;    // the colour's picture box: holds the "preview" label
+  HWND pick_box = nullptr;  // the eyedropper's picture box: holds the "drag" label
+  HWND edits[kFieldCount] = {};
+};
+FormWindows g_form;
 
 using ThreadDpiSwitch = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
 
@@ -84,7 +92,7 @@ COLORREF PixelUnderPointer() {
 void ShowField(int index, const wchar_t* text) {
   if (std::wcscmp(g_quick.texts[index], text) == 0) return;
   std::wcscpy(g_quick.texts[index], text);
-  SetWindowTextW(g_quick.fields[index], text);
+  SetWindowTextW(g_form.edits[index], text);
 }
 
 void SampleForMain() {
@@ -104,7 +112,8 @@ void SampleForMain() {
   ShowField(5, text);
   if (c != g_quick.main_colour) {
     g_quick.main_colour = c;
-    InvalidateRect(g_quick.swatch, nullptr, FALSE);
+    // Its label is transparent: drawn again over the new colour.
+    RedrawWindow(g_form.swatch, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN);
   }
 }
 
@@ -136,14 +145,6 @@ void FillWith(HWND hwnd, COLORREF colour) {
   FillRect(dc, &client, brush);
   DeleteObject(brush);
   EndPaint(hwnd, &paint);
-}
-
-LRESULT CALLBACK SwatchProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    FillWith(hwnd, g_quick.main_colour);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
 LRESULT CALLBACK PreviewBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -252,56 +253,129 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-// The main form's controls, as bare windows: kind, count and the texts they
-// show once the program has started, so that the same glyphs are drawn.
+// Picture boxes fill themselves: the swatch with the colour last read, the
+// others (and the swatch before the first reading) with the button face.
+LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_PAINT: {
+      const bool coloured = hwnd == g_form.swatch && g_quick.main_colour != CLR_INVALID;
+      FillWith(hwnd, coloured ? g_quick.main_colour : GetSysColor(COLOR_BTNFACE));
+      return 0;
+    }
+    case WM_ERASEBKGND:
+      return 1;
+  }
+  return DefWindowProcW(hwnd, message, wparam, lparam);
+}
+
+// The main form's controls, as bare windows: kind, count, nesting and the
+// texts they show once the program has started, so that the same glyphs are
+// drawn and Windows keeps the same windows' DCs. Where `place` is empty, a
+// control takes the next slot of a grid left of the group box.
 struct ControlRun {
   const wchar_t* window_class;
   DWORD style;
   DWORD ex_style;
+  HWND* parent;  // the main window, or a control made by an earlier run
   std::initializer_list<const wchar_t*> texts;  // one per control
+  RECT place = {};
+  HWND* made = nullptr;  // where the handles are kept, one after another
 };
 
 void CreateFormControls(HWND main) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  // Picture boxes fill themselves; the label draws its text.
-  Register(L"FloorControl", DefWindowProcW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
+  Register(L"FloorControl", DefWindowProcW, nullptr);
+  Register(L"FloorPicture", PictureProc, nullptr);
   Register(L"FloorLabel", LabelProc, nullptr);
   HFONT font = FormFont(-12);
   const wchar_t* const copy = L"\x590D\x5236";
+  const DWORD label = WS_VISIBLE;
+  const DWORD transparent = WS_EX_TRANSPARENT;
+  g_form.main = main;
   const ControlRun runs[] = {
-      {L"FloorControl", 0, 0, {L""}},  // the hidden label
-      {L"BUTTON", BS_GROUPBOX | WS_VISIBLE, WS_EX_CONTROLPARENT, {L"\x5FEB\x901F\x6A21\x5F0F"}},
-      {L"COMBOBOX", CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP, 0, {L""}},
+      {L"FloorControl", 0, 0, &g_form.main, {L""}},  // the hidden label
+      {L"BUTTON",
+       BS_GROUPBOX | WS_VISIBLE,
+       WS_EX_CONTROLPARENT,
+       &g_form.main,
+       {L"\x5FEB\x901F\x6A21\x5F0F"},
+       {337, 125, 426, 194},
+       &g_form.group},
+      {L"BUTTON",
+       BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP,
+       0,
+       &g_form.group,
+       {L"F3 \x5F00\x59CB"},
+       {8, 20, 80, 44}},
+      {L"FloorLabel", label, transparent, &g_form.group, {L"\x70ED\x952E[Yes]"}, {22, 47, 75, 67}},
+      {L"COMBOBOX",
+       CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_VISIBLE | WS_TABSTOP,
+       0,
+       &g_form.main,
+       {L""}},
       {L"BUTTON",
        BS_AUTOCHECKBOX | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP,
        0,
+       &g_form.main,
        {L"\x7A97\x53E3\x7F6E\x9876", L"\x81EA\x52A8\x590D\x5236\x8272\x503C"}},
       {L"EDIT",
        ES_AUTOHSCROLL | ES_CENTER | ES_READONLY | WS_VISIBLE | WS_TABSTOP,
        WS_EX_CLIENTEDGE,
-       {L"", L"", L"", L"", L"", L""}},
+       &g_form.main,
+       {L"", L"", L"", L"", L"", L""},
+       {},
+       g_form.edits},
       {L"BUTTON",
        BS_PUSHBUTTON | BS_MULTILINE | WS_VISIBLE | WS_TABSTOP,
        0,
-       {copy, copy, copy, copy, copy, copy, L"F3 \x5F00\x59CB"}},
+       &g_form.main,
+       {copy, copy, copy, copy, copy, copy}},
       {L"FloorLabel",
-       WS_VISIBLE,
-       WS_EX_TRANSPARENT,  // transparent labels
-       {L"\x70ED\x952E[Yes]", L"\x7EA2\x8272[Red]\xFF1A", L"\x7EFF\x8272[Green]\xFF1A",
-        L"\x84DD\x8272[Blue]\xFF1A", L"16\x8FDB\x5236[Hex]\xFF1A", L"10\x8FDB\x5236[Dec]\xFF1A",
-        L"R,G,B[RGB]\xFF1A", L"\x9884\x89C8", L"\x62D6\x52A8\x4EE5\x53D6\x8272"}},
-      {L"FloorControl", WS_VISIBLE, 0, {L"", L""}},  // picture boxes
-      {L"FloorControl", 0, 0, {L""}},                // the timer's window
+       label,
+       transparent,
+       &g_form.main,
+       {L"\x7EA2\x8272[Red]\xFF1A", L"\x7EFF\x8272[Green]\xFF1A", L"\x84DD\x8272[Blue]\xFF1A",
+        L"16\x8FDB\x5236[Hex]\xFF1A", L"10\x8FDB\x5236[Dec]\xFF1A", L"R,G,B[RGB]\xFF1A"}},
+      {L"FloorPicture",
+       WS_BORDER | WS_VISIBLE,
+       0,
+       &g_form.main,
+       {L""},
+       {8, 96, 88, 193},
+       &g_form.swatch},
+      {L"FloorLabel", label, transparent, &g_form.swatch, {L"\x9884\x89C8"}, {7, 77, 71, 94}},
+      {L"FloorPicture",
+       WS_BORDER | WS_VISIBLE,
+       0,
+       &g_form.main,
+       {L""},
+       {8, 8, 88, 88},
+       &g_form.pick_box},
+      {L"FloorLabel",
+       label | WS_DISABLED,
+       transparent,
+       &g_form.pick_box,
+       {L"\x62D6\x52A8\x4EE5\x53D6\x8272"},
+       {7, 54, 71, 86}},
+      {L"FloorControl", 0, 0, &g_form.main, {L""}},  // the timer's window
   };
-  int made = 0;
+  int slot = 0;
   for (const ControlRun& run : runs) {
+    HWND* kept = run.made;
     for (const wchar_t* text : run.texts) {
       const bool combo = std::wcscmp(run.window_class, L"COMBOBOX") == 0;
-      const int height = combo ? 160 : 24;
-      HWND control = CreateWindowExW(run.ex_style, run.window_class, text, WS_CHILD | run.style,
-                                     8 + (made % 4) * 100, 8 + (made / 4) * 26, 96, height, main,
-                                     nullptr, instance, nullptr);
-      ++made;
+      RECT place = run.place;
+      if (IsRectEmpty(&place)) {
+        SetRect(&place, 96 + (slot % 3) * 80, 8 + (slot / 3) * 25, 0, 0);
+        place.right = place.left + 76;
+        place.bottom = place.top + (combo ? 160 : 24);
+        ++slot;
+      }
+      HWND control =
+          CreateWindowExW(run.ex_style, run.window_class, text, WS_CHILD | run.style, place.left,
+                          place.top, place.right - place.left, place.bottom - place.top,
+                          *run.parent, nullptr, instance, nullptr);
+      if (kept) *kept++ = control;
       SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
       if (!combo) continue;
       for (const wchar_t* item : {L"16\x8FDB\x5236[Hex]", L"10\x8FDB\x5236[DEC]", L"R,G,B[RGB]"}) {
@@ -313,16 +387,7 @@ void CreateFormControls(HWND main) {
 }
 
 void StartQuickMode(HWND main) {
-  g_quick.main = main;
   HINSTANCE instance = GetModuleHandleW(nullptr);
-  for (int i = 0; i < kFieldCount; ++i) {
-    g_quick.fields[i] =
-        CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | ES_READONLY, 180,
-                        8 + 32 * i, 96, 24, main, nullptr, instance, nullptr);
-  }
-  Register(L"FloorSwatch", SwatchProc, nullptr);
-  g_quick.swatch = CreateWindowExW(0, L"FloorSwatch", L"", WS_CHILD | WS_VISIBLE, 8, 96, 80, 97,
-                                   main, nullptr, instance, nullptr);
   Register(L"FloorPreview", PreviewProc, nullptr);
   g_quick.preview = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"FloorPreview", L"",
                                     WS_POPUP | WS_DISABLED | WS_VISIBLE, 0, 0, kPreviewSide,
@@ -332,7 +397,6 @@ void StartQuickMode(HWND main) {
       CreateWindowExW(0, L"FloorPreviewBox", L"", WS_CHILD | WS_VISIBLE, 0, 0, kPreviewSide,
                       kPreviewSide, g_quick.preview, nullptr, instance, nullptr);
   // The hex text and the hint: transparent labels in the form's place and fonts.
-  Register(L"FloorLabel", LabelProc, nullptr);
   struct PreviewLabel {
     int top;
     int height;
@@ -376,7 +440,9 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR command_line, int) {
       std::strcmp(mode, "quick-mode") == 0) {
     StartUpWork(main);
   }
-  if (std::strcmp(mode, "form") == 0) CreateFormControls(main);
+  if (std::strcmp(mode, "form") == 0 || std::strcmp(mode, "quick-mode") == 0) {
+    CreateFormControls(main);
+  }
   if (std::strcmp(mode, "quick-mode") == 0) StartQuickMode(main);
   ShowWindow(main, SW_SHOW);
   return RunLoop();
