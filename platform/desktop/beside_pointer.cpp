@@ -114,6 +114,12 @@ bool MapsAsTheSystem(const MonitorScale& scale, POINT physical, POINT logical) {
          logical.y - mapped.y <= 1;
 }
 
+// The corner `offset` right of and below a point, taking the program's
+// coordinates as the screen's.
+ScreenPoint Unscaled(POINT point, int offset) {
+  return ScreenPoint{point.x + offset, point.y + offset};
+}
+
 bool Contains(const RECT& outer, const RECT& inner) {
   return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
          inner.bottom <= outer.bottom;
@@ -140,8 +146,7 @@ WorkedOutCorner WorkOutCorner(POINT pointer, int offset, int width, int height) 
   const DWORD now = GetTickCount();
   if (!pointer_scale || now - layout_checked_at >= kLayoutTrustMs) {
     POINT logical{};
-    if (!GetCursorPos(&logical))
-      return {ScreenPoint{pointer.x + offset, pointer.y + offset}, false};
+    if (!GetCursorPos(&logical)) return {Unscaled(pointer, offset), false};
     if (!pointer_scale || !MapsAsTheSystem(*pointer_scale, pointer, logical)) {
       ReadLayout(layout);
       pointer_scale = MonitorHolding(layout, pointer);
@@ -149,7 +154,7 @@ WorkedOutCorner WorkOutCorner(POINT pointer, int offset, int width, int height) 
     if (!pointer_scale || !MapsAsTheSystem(*pointer_scale, pointer, logical)) {
       // No per-monitor scale to tell, or the readings disagree with every
       // monitor: the program's coordinates are taken as the screen's.
-      return {ScreenPoint{logical.x + offset, logical.y + offset}, layout.count == 0};
+      return {Unscaled(logical, offset), layout.count == 0};
     }
     layout_checked_at = now;
   }
@@ -190,7 +195,7 @@ std::optional<ScreenPoint> CornerBesidePointer(int offset, int width, int height
     // the screen's.
     POINT logical{};
     if (!GetCursorPos(&logical)) return std::nullopt;
-    return ScreenPoint{logical.x + offset, logical.y + offset};
+    return Unscaled(logical, offset);
   }
   static LastCorner last;
   if (last.known && last.pointer.x == pointer->x && last.pointer.y == pointer->y &&
