@@ -147,14 +147,6 @@ void FillWith(HWND hwnd, COLORREF colour) {
   EndPaint(hwnd, &paint);
 }
 
-LRESULT CALLBACK PreviewBoxProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
-  if (message == WM_PAINT) {
-    FillWith(hwnd, g_quick.preview_colour);
-    return 0;
-  }
-  return DefWindowProcW(hwnd, message, wparam, lparam);
-}
-
 LRESULT CALLBACK PreviewProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
     case WM_TIMER:
@@ -253,15 +245,21 @@ LRESULT CALLBACK LabelProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam
   return DefWindowProcW(hwnd, message, wparam, lparam);
 }
 
-// Picture boxes fill themselves: the swatch with the colour last read, the
-// others (and the swatch before the first reading) with the button face.
+// Picture boxes fill themselves: the swatch and the preview's box with the
+// colour each read last, the others (and those two before their first
+// reading) with the button face.
+COLORREF PictureColour(HWND hwnd) {
+  COLORREF colour = CLR_INVALID;
+  if (hwnd == g_form.swatch) colour = g_quick.main_colour;
+  if (hwnd == g_quick.preview_box) colour = g_quick.preview_colour;
+  return colour == CLR_INVALID ? GetSysColor(COLOR_BTNFACE) : colour;
+}
+
 LRESULT CALLBACK PictureProc(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
-    case WM_PAINT: {
-      const bool coloured = hwnd == g_form.swatch && g_quick.main_colour != CLR_INVALID;
-      FillWith(hwnd, coloured ? g_quick.main_colour : GetSysColor(COLOR_BTNFACE));
+    case WM_PAINT:
+      FillWith(hwnd, PictureColour(hwnd));
       return 0;
-    }
     case WM_ERASEBKGND:
       return 1;
   }
@@ -386,15 +384,16 @@ void CreateFormControls(HWND main) {
   }
 }
 
+// After CreateFormControls, whose picture box and label classes the preview
+// uses too.
 void StartQuickMode(HWND main) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   Register(L"FloorPreview", PreviewProc, nullptr);
   g_quick.preview = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, L"FloorPreview", L"",
                                     WS_POPUP | WS_DISABLED | WS_VISIBLE, 0, 0, kPreviewSide,
                                     kPreviewSide, main, nullptr, instance, nullptr);
-  Register(L"FloorPreviewBox", PreviewBoxProc, nullptr);
   g_quick.preview_box =
-      CreateWindowExW(0, L"FloorPreviewBox", L"", WS_CHILD | WS_VISIBLE, 0, 0, kPreviewSide,
+      CreateWindowExW(0, L"FloorPicture", L"", WS_CHILD | WS_VISIBLE, 0, 0, kPreviewSide,
                       kPreviewSide, g_quick.preview, nullptr, instance, nullptr);
   // The hex text and the hint: transparent labels in the form's place and fonts.
   struct PreviewLabel {
