@@ -14,14 +14,13 @@ and its CPU time and context switches, read once the program is idle, are
 printed beside its wall-clock time.
 """
 
-import os
 import statistics
 import sys
 import time
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "tests" / "e2e"))
-from harness import WineDesktop, read_json, to_windows_path, wait_until  # noqa: E402
+from harness import WineDesktop, prefix_processes, read_json, to_windows_path, wait_until  # noqa: E402
 
 SETTLE = 1.0  # after a start or a switch, before a measurement
 MEASURE = 3.0  # seconds of CPU measured per run
@@ -45,41 +44,21 @@ class MeasuredProgramGone(Exception):
     """A program being measured is not there any more; says which and why."""
 
 
-def environ_of(entry):
-    return (entry / "environ").read_bytes().split(b"\0")
-
-
 def unix_pid(exe_name, prefix):
     """The Linux process of exe_name in this bench's own Wine prefix: another
     copy elsewhere on the machine (another checkout's tests, a demo) is never
     the one measured."""
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            argv0 = (entry / "cmdline").read_bytes().split(b"\0")[0].decode(errors="replace")
-            if argv0.replace("\\", "/").rsplit("/", 1)[-1].lower() != exe_name.lower():
-                continue
-            if f"WINEPREFIX={prefix}".encode() not in environ_of(entry):
-                continue
-        except OSError:
-            continue  # ended meanwhile, or not ours to read
-        return int(entry.name)
-    raise MeasuredProgramGone(f"{exe_name} is not running in the prefix {prefix}: it ended or never started")
+    pids = prefix_processes(prefix, exe_name)
+    if not pids:
+        raise MeasuredProgramGone(f"{exe_name} is not running in the prefix {prefix}: it ended or never started")
+    return pids[0]
 
 
 def wineserver_pid(prefix):
-    for entry in Path("/proc").iterdir():
-        if not entry.name.isdigit():
-            continue
-        try:
-            if (entry / "comm").read_text().strip() not in ("wineserver", "wineserver64", "wineserver32"):
-                continue
-            environ = environ_of(entry)
-        except OSError:
-            continue
-        if f"WINEPREFIX={prefix}".encode() in environ:
-            return int(entry.name)
+    for name in ("wineserver", "wineserver64", "wineserver32"):
+        pids = prefix_processes(prefix, name)
+        if pids:
+            return pids[0]
     return None
 
 

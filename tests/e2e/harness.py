@@ -115,6 +115,15 @@ def build_dir():
     return Path(os.environ.get("TINTORA_BUILD", REPO_ROOT / "build" / "x86_64")).resolve()
 
 
+def prefix_processes(prefix, exe):
+    """The Linux pids running the Windows program `exe` (or a Wine program
+    such as wineserver64) in the Wine prefix `prefix`, never another
+    prefix's (scripts/lib/prefix-processes)."""
+    lister = REPO_ROOT / "scripts" / "lib" / "prefix-processes"
+    done = subprocess.run([str(lister), str(prefix), exe], stdout=subprocess.PIPE, text=True, check=True)
+    return [int(line.split()[0]) for line in done.stdout.splitlines()]
+
+
 def to_windows_path(path):
     """A Unix path as Wine sees it through its Z: drive (the whole file system)."""
     return "Z:" + str(Path(path).resolve()).replace("/", "\\")

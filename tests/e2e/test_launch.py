@@ -2,7 +2,6 @@
 process id and their exit code, which explorer itself does not pass on."""
 
 import contextlib
-import subprocess
 from pathlib import Path
 from unittest import mock
 
@@ -52,18 +51,12 @@ class LaunchTest(DesktopTestCase):
         program.wait_started()
         for name in ("wineserver64", "services.exe", "explorer.exe", "exit_with.exe"):
             with self.subTest(process=name):
-                pids = self.processes_of_the_prefix(name)
+                pids = harness.prefix_processes(self.desktop.prefix, name)
                 self.assertTrue(pids, f"no {name} in the prefix")
                 for pid in pids:
                     flags = int(Path(f"/proc/{pid}/personality").read_text(), 16)
                     self.assertTrue(flags & harness.ADDR_NO_RANDOMIZE, f"{name}: personality {flags:#x}")
         program.kill()
-
-    def processes_of_the_prefix(self, exe):
-        lister = harness.REPO_ROOT / "scripts" / "lib" / "prefix-processes"
-        done = subprocess.run([str(lister), str(self.desktop.prefix), exe], stdout=subprocess.PIPE, text=True,
-                              check=True)
-        return [line.split()[0] for line in done.stdout.splitlines()]
 
     def test_a_missing_program_is_reported(self):
         program = self.desktop.launch(self.desktop.work_path("no-such-program.exe"))
