@@ -65,6 +65,22 @@ prepare_wine_prefix() {
   link_cjk_font
 }
 
+# Xvfb runs no window manager, and Wine's X11 driver, in its default managed
+# mode, waits 2 s at every hide or destruction of a top-level window for the
+# manager to mark it withdrawn ("wait_for_withdrawn_state ... wait timed
+# out"). The unit tests, whose windows stand on the display itself, spent
+# three quarters of their time there. Unmanaged, Wine places, stacks and
+# activates the windows itself, as Windows does; the end-to-end tests' windows
+# live in Wine's own virtual desktop either way. The setting stays in the
+# prefix.
+let_wine_manage_windows() {
+  grep -q '^"Managed"="N"' "$WINEPREFIX/user.reg" 2>/dev/null && return 0
+  if ! wine64_in_prefix reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1; then
+    echo "session: Wine keeps managing windows for a window manager in $WINEPREFIX (reg add failed): each hidden window costs 2 s" >&2
+  fi
+  /usr/lib/wine/wineserver -w 2>/dev/null || true
+}
+
 # Wine's UI font (its Tahoma, which menus and message boxes use) has no CJK
 # glyphs, so the tray menu and the second copy's box showed empty boxes for
 # the Chinese texts. Windows links its UI fonts to a CJK font for such
